@@ -1,0 +1,58 @@
+// Reading and unpacking brondavo.dat. Every failure prints its one message on
+// standard output and ends the process at once with its fixed exit code.
+#include "assets/asset_pack.h"
+
+#include <fcntl.h>
+#include <lzo/lzo1x.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+alignas(64) std::uint8_t pack_area[pack_unpacked_size];
+
+namespace {
+
+std::uint8_t read_buffer[pack_file_size];
+std::uint8_t unpack_input[pack_file_size];
+std::uint8_t unpack_output[pack_unpacked_size];
+
+[[noreturn]] void fail(const char* message, int exit_code)
+{
+    std::fputs(message, stdout);
+    std::exit(exit_code);
+}
+
+// One read call; a short read is accepted as it is.
+void read_pack_file()
+{
+    const int file = ::open("brondavo.dat", O_RDONLY);
+    if (file < 0)
+        fail("fileopenerror", 0);
+    const ssize_t got = ::read(file, read_buffer, sizeof read_buffer);
+    if (got <= 0)
+        fail("filereaderror", 0);
+    ::close(file);
+    // What the file did not fill stays zero, also when the pack is loaded again.
+    std::memset(read_buffer + got, 0, sizeof read_buffer - static_cast<std::size_t>(got));
+}
+
+}  // namespace
+
+void load_asset_pack()
+{
+    read_pack_file();
+    if (lzo_init() != LZO_E_OK)
+        fail("lzo_init() failed !!!\n", 3);
+    std::memcpy(unpack_input, read_buffer, sizeof unpack_input);
+    // Always the whole block: a missing tail is decompressed as zero bytes.
+    lzo_uint unpacked = sizeof unpack_output;
+    const int result = lzo1x_decompress_safe(unpack_input, sizeof unpack_input, unpack_output,
+                                             &unpacked, nullptr);
+    if (result != LZO_E_OK || unpacked != sizeof unpack_output) {
+        std::printf("internal error - decompression failed: %d\n", result);
+        std::exit(1);
+    }
+    std::memcpy(pack_area, unpack_output, sizeof pack_area);
+}

@@ -1,0 +1,3 @@
+#include "core/frame.h"
+
+alignas(64) FrameBuffer frame;

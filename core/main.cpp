@@ -1,0 +1,33 @@
+// Entry point: start-up in its fixed order, the show, shut-down.
+// Command-line arguments are ignored; nothing is configurable.
+#include "assets/asset_pack.h"
+#include "assets/images.h"
+#include "assets/lookup_tables.h"
+#include "core/demo_clock.h"
+#include "core/frame.h"
+#include "core/program_flow.h"
+#include "music/music.h"
+#include "video/mode_select.h"
+#include "video/present.h"
+
+int main() {
+    load_asset_pack();
+    build_lookup_tables();
+    decode_assets();
+    music_start();
+    const ModeChoice mode = select_video_mode();
+    set_video_mode(mode.mode_number);
+    present_frame(frame, mode.bits_per_pixel);
+    restore_text_mode();
+    set_video_mode(mode.mode_number);
+    DemoClock clock{};
+    clock = clock_start(clock, demo_clock_period);
+    music_play();
+
+    clock = run_show(clock, mode.bits_per_pixel);
+
+    music_stop();
+    report_fps(clock);
+    restore_text_mode();
+    return 0;  // the normal exit flushes the frame-rate line onto the text screen
+}

@@ -1,0 +1,408 @@
+// The tunnel ray-caster: a bisection along one ray per grid point for the
+// wall of a wavy tube, then the shared drawing pass.
+//
+// The wall value needs round(sqrt(n)) and a wave term rounded from an
+// extended-precision arc tangent and sine; neither is evaluated that way in
+// the search. sqrt(n) is never a half-integer, so round(sqrt(n)) <= k is
+// exactly n <= k^2 + k. The wave term, for the periods the show uses, is a
+// rational function of (r1, r2) worked in double and rounded directly
+// unless it lies within a small margin of a half-integer, where the
+// extended form decides.
+#include "fx/tunnel.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "fx/ray_grid.h"
+
+namespace {
+
+constexpr int tunnel_evaluations = 14;
+constexpr std::int32_t inside_limit = 1023;  // rho <= this: inside the tube
+constexpr std::int32_t wall_limit = 1039;    // rho <= this (and above 1023): on the wall
+
+enum class WaveKind { none, double_angle, quadruple_angle, octuple_angle, general };
+
+struct TunnelSetup {
+    std::int32_t sin_a, cos_a, sin_b, cos_b;
+    Divisor focal;
+    int focal_distance;
+    int period;
+    int amplitude;
+    int texture_offset;
+    bool huge_amplitude;  // the threshold form of the test would overflow
+};
+
+// Beyond this magnitude of amplitude the double forms are not trusted.
+constexpr int huge_amplitude_limit = 1 << 30;
+
+WaveKind wave_kind(int period, int amplitude)
+{
+    if (amplitude == 0)
+        return WaveKind::none;
+    switch (period < 0 ? -period : period) {
+    case 256: return WaveKind::double_angle;
+    case 128: return WaveKind::quadruple_angle;
+    case 64: return WaveKind::octuple_angle;
+    default: return WaveKind::general;
+    }
+}
+
+// sin(m * atan2(r2, r1)) for m = 512 / |period|, in double. The rational
+// forms have an absolute error of a few units in 2^-52.
+template <WaveKind kind>
+double wave_sine(std::int32_t r1, std::int32_t r2, int period)
+{
+    const double c = r1, s = r2;
+    if constexpr (kind == WaveKind::general) {
+        return std::sin(std::atan2(s, c) * 512.0 / static_cast<double>(period));
+    } else {
+        const double cc = c * c, ss = s * s, n = cc + ss;
+        if (n == 0.0)
+            return 0.0;
+        if constexpr (kind == WaveKind::double_angle)
+            return 2.0 * c * s / n;
+        else if constexpr (kind == WaveKind::quadruple_angle)
+            return 4.0 * c * s * (cc - ss) / (n * n);
+        else
+            return 8.0 * c * s * (cc - ss) * (cc * cc - 6.0 * cc * ss + ss * ss) /
+                   ((n * n) * (n * n));
+    }
+}
+
+template <WaveKind kind>
+std::int32_t wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitude)
+{
+    if constexpr (kind == WaveKind::none) {
+        return 0;
+    } else {
+        // A negative period only flips the sign of the sine's argument.
+        const double sign = (kind != WaveKind::general && period < 0) ? -1.0 : 1.0;
+        const double y = static_cast<double>(amplitude) * sign * wave_sine<kind>(r1, r2, period);
+        const std::int32_t w = _mm_cvtsd_si32(_mm_set_sd(y));  // nearest, ties to even
+        const double magnitude = std::fabs(static_cast<double>(amplitude));
+        const double turns = kind == WaveKind::general
+                                 ? std::fabs(512.0 / static_cast<double>(period)) + 1.0
+                                 : 1.0;
+        // The double value is off by far less than this from the extended one.
+        const double margin = 1e-9 + magnitude * turns * 1e-12;
+        if (std::fabs(y - static_cast<double>(w)) > 0.5 - margin) [[unlikely]]
+            return tunnel_wave_extended(r1, r2, period, amplitude);
+        return w;
+    }
+}
+
+// rho = s + w compared with the two limits, s = round(sqrt(n)) never being
+// computed: s <= k exactly when k >= 0 and n <= k^2 + k.
+int compare_with_wall(std::int32_t n, std::int32_t w)
+{
+    const std::int64_t k_inside = std::int64_t{inside_limit} - w;
+    const std::int64_t k_wall = std::int64_t{wall_limit} - w;
+    if (k_inside >= 0 && n <= k_inside * k_inside + k_inside)
+        return -1;
+    if (k_wall >= 0 && n <= k_wall * k_wall + k_wall)
+        return 0;
+    return 1;
+}
+
+// The same comparison when the sum of squares wrapped or the amplitude is
+// too large for the form above: rho formed as the wrapping sum itself.
+int compare_with_wall_wide(std::int32_t n, std::int32_t r1, std::int32_t r2, int period,
+                           int amplitude)
+{
+    const std::int32_t s =
+        n < 0 ? INT32_MIN
+              : static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(n))));
+    const std::int32_t rho = wrap_add(s, tunnel_wave_term(r1, r2, period, amplitude));
+    return rho <= inside_limit ? -1 : rho <= wall_limit ? 0 : 1;
+}
+
+// -1 inside the tube, 0 on the wall, 1 beyond it.
+template <WaveKind kind>
+int classify(std::int32_t r1, std::int32_t r2, const TunnelSetup& setup)
+{
+    const std::int32_t n = wrap_add(wrap_mul(r1, r1), wrap_mul(r2, r2));
+    if (n < 0 || setup.huge_amplitude) [[unlikely]]
+        return compare_with_wall_wide(n, r1, r2, setup.period, setup.amplitude);
+    return compare_with_wall(n, wave_term<kind>(r1, r2, setup.period, setup.amplitude));
+}
+
+// Every point's search (see begin_ray_searches); a point leaves the list of
+// active points when it hits.
+template <WaveKind kind>
+void search_all(const TunnelSetup& setup)
+{
+    int active_count = begin_ray_searches(setup.focal_distance);
+    for (int round = 0; round < tunnel_evaluations; ++round) {
+        int kept = 0;
+        for (int a = 0; a < active_count; ++a) {
+            const int i = ray_active[a];
+            const std::int32_t x = point_x[i], y = point_y[i];
+            const std::int32_t z = ray_mid[i];
+            const std::int32_t X = divide(wrap_mul(x, z), setup.focal);
+            const std::int32_t Y = divide(wrap_mul(y, z), setup.focal);
+            const std::int32_t P =
+                wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
+            const std::int32_t R1 =
+                wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
+            const std::int32_t R2 =
+                wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
+            const int side = classify<kind>(R1, R2, setup);
+            if (side == 0) {
+                const std::int32_t Q =
+                    wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
+                ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
+                continue;
+            }
+            continue_ray_search(i, z, side < 0 ? -1 : 0, &kept);
+        }
+        active_count = kept;
+    }
+    end_ray_searches(active_count);
+}
+
+// The AVX2 search: eight points in step, every lane doing every round until
+// all eight have hit; found holds each lane's hit depth (-1: none). The
+// wall test works on the squared form (n against k^2 + k, in 32 bits for
+// |amplitude| <= avx2_amplitude_limit) and the rational wave forms in
+// double, four lanes at a time. A lane whose wave value lies near a
+// half-integer, or whose sum of squares wrapped, is settled by the scalar
+// test.
+constexpr int avx2_amplitude_limit = 1 << 14;
+
+alignas(32) std::int32_t hit_depth[lane_count];
+
+template <WaveKind kind>
+__attribute__((target("avx2"))) __m256d wave_sine4(__m256d c, __m256d s)
+{
+    const __m256d cc = _mm256_mul_pd(c, c), ss = _mm256_mul_pd(s, s);
+    const __m256d n = _mm256_add_pd(cc, ss);
+    const __m256d cs = _mm256_mul_pd(c, s);
+    __m256d num, den;
+    if constexpr (kind == WaveKind::double_angle) {
+        num = _mm256_mul_pd(_mm256_set1_pd(2.0), cs);
+        den = n;
+    } else if constexpr (kind == WaveKind::quadruple_angle) {
+        num = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(4.0), cs), _mm256_sub_pd(cc, ss));
+        den = _mm256_mul_pd(n, n);
+    } else {
+        const __m256d n2 = _mm256_mul_pd(n, n);
+        const __m256d cos4 = _mm256_add_pd(
+            _mm256_sub_pd(_mm256_mul_pd(cc, cc), _mm256_mul_pd(_mm256_set1_pd(6.0), _mm256_mul_pd(cc, ss))),
+            _mm256_mul_pd(ss, ss));
+        num = _mm256_mul_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(8.0), cs), _mm256_sub_pd(cc, ss)), cos4);
+        den = _mm256_mul_pd(n2, n2);
+    }
+    // n = 0 only at r1 = r2 = 0, where the sine is 0 (num is 0 too).
+    const __m256d zero = _mm256_setzero_pd();
+    den = _mm256_blendv_pd(den, _mm256_set1_pd(1.0), _mm256_cmp_pd(den, zero, _CMP_EQ_OQ));
+    return _mm256_div_pd(num, den);
+}
+
+// Rounded wave terms of four lanes, and a 4-bit mask of lanes near a tie.
+template <WaveKind kind>
+__attribute__((target("avx2"))) __m128i wave_terms4(__m128i r1, __m128i r2, __m256d scale,
+                                                    __m256d tie_limit, int& near_tie)
+{
+    const __m256d y =
+        _mm256_mul_pd(scale, wave_sine4<kind>(_mm256_cvtepi32_pd(r1), _mm256_cvtepi32_pd(r2)));
+    const __m256d rounded = _mm256_round_pd(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d distance =
+        _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_sub_pd(y, rounded));
+    near_tie = _mm256_movemask_pd(_mm256_cmp_pd(distance, tie_limit, _CMP_GT_OQ));
+    return _mm256_cvtpd_epi32(rounded);
+}
+
+// s = round(sqrt(n)) <= k as n <= k^2 + k with k >= 0, for eight lanes.
+__attribute__((target("avx2"))) __m256i root_at_most(__m256i n, __m256i k)
+{
+    const __m256i limit = _mm256_add_epi32(_mm256_mullo_epi32(k, k), k);
+    const __m256i negative_k = _mm256_cmpgt_epi32(_mm256_setzero_si256(), k);
+    return _mm256_andnot_si256(_mm256_or_si256(negative_k, _mm256_cmpgt_epi32(n, limit)),
+                               _mm256_set1_epi32(-1));
+}
+
+template <WaveKind kind>
+__attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
+{
+    const __m256i sa = _mm256_set1_epi32(setup.sin_a), ca = _mm256_set1_epi32(setup.cos_a);
+    const __m256i sb = _mm256_set1_epi32(setup.sin_b), cb = _mm256_set1_epi32(setup.cos_b);
+    const __m256i magic = _mm256_set1_epi32(static_cast<int>(setup.focal.magic));
+    const __m128i shift = _mm_cvtsi32_si128(setup.focal.shift);
+    const double sign = setup.period < 0 ? -1.0 : 1.0;
+    const __m256d scale = _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign);
+    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
+    const __m256d tie_limit = _mm256_set1_pd(0.5 - margin);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    alignas(32) std::int32_t r1_lanes[8], r2_lanes[8], n_lanes[8], inside_lanes[8], wall_lanes[8];
+    for (int g = 0; g < lane_groups; ++g) {
+        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.x + 8 * g));
+        const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.y + 8 * g));
+        __m256i near = _mm256_set1_epi32(setup.focal_distance);
+        __m256i far = _mm256_set1_epi32(grid_far_depth);
+        __m256i mid = _mm256_set1_epi32((setup.focal_distance + grid_far_depth) >> 1);
+        __m256i found = _mm256_set1_epi32(-1);
+        __m256i done = _mm256_cmpgt_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(8 * g)),
+                                          _mm256_set1_epi32(grid_points - 1));
+        for (int round = 0; round < tunnel_evaluations; ++round) {
+            const __m256i X = divide8(_mm256_mullo_epi32(x, mid), magic, shift);
+            const __m256i Y = divide8(_mm256_mullo_epi32(y, mid), magic, shift);
+            const __m256i P = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(X, ca), _mm256_mullo_epi32(mid, sa)), 15);
+            const __m256i R1 = _mm256_srai_epi32(
+                _mm256_sub_epi32(_mm256_mullo_epi32(P, cb), _mm256_mullo_epi32(Y, sb)), 15);
+            const __m256i R2 = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
+            const __m256i n =
+                _mm256_add_epi32(_mm256_mullo_epi32(R1, R1), _mm256_mullo_epi32(R2, R2));
+            __m256i w = _mm256_setzero_si256();
+            int special = _mm256_movemask_ps(_mm256_castsi256_ps(n));  // wrapped sums
+            if constexpr (kind != WaveKind::none) {
+                int tie_lo = 0, tie_hi = 0;
+                const __m128i w_lo = wave_terms4<kind>(_mm256_castsi256_si128(R1),
+                                                       _mm256_castsi256_si128(R2), scale,
+                                                       tie_limit, tie_lo);
+                const __m128i w_hi = wave_terms4<kind>(_mm256_extracti128_si256(R1, 1),
+                                                       _mm256_extracti128_si256(R2, 1), scale,
+                                                       tie_limit, tie_hi);
+                w = _mm256_inserti128_si256(_mm256_castsi128_si256(w_lo), w_hi, 1);
+                special |= tie_lo | (tie_hi << 4);
+            }
+            __m256i inside = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(inside_limit), w));
+            __m256i wall = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(wall_limit), w));
+            special &= ~_mm256_movemask_ps(_mm256_castsi256_ps(done));
+            if (special != 0) [[unlikely]] {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(r1_lanes), R1);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(r2_lanes), R2);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(n_lanes), n);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(inside_lanes), inside);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(wall_lanes), wall);
+                for (int l = 0; l < 8; ++l)
+                    if (special & (1 << l)) {
+                        const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l],
+                                                                r2_lanes[l], setup.period,
+                                                                setup.amplitude);
+                        inside_lanes[l] = side < 0 ? -1 : 0;
+                        wall_lanes[l] = side <= 0 ? -1 : 0;
+                    }
+                inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(inside_lanes));
+                wall = _mm256_load_si256(reinterpret_cast<const __m256i*>(wall_lanes));
+            }
+            const __m256i hit = _mm256_andnot_si256(done, _mm256_andnot_si256(inside, wall));
+            found = _mm256_blendv_epi8(found, mid, hit);
+            done = _mm256_or_si256(done, hit);
+            if (_mm256_movemask_epi8(done) == -1)
+                break;
+            const __m256i new_near = _mm256_blendv_epi8(near, mid, inside);
+            far = _mm256_blendv_epi8(mid, far, inside);
+            near = new_near;
+            mid = _mm256_srai_epi32(_mm256_add_epi32(near, far), 1);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(hit_depth + 8 * g), found);
+    }
+    for (int i = 0; i < grid_points; ++i) {
+        const std::int32_t z = hit_depth[i];
+        if (z < 0) {
+            ray_grid[i] = {0, 0, -1};
+            continue;
+        }
+        const std::int32_t X = divide(wrap_mul(point_x[i], z), setup.focal);
+        const std::int32_t Y = divide(wrap_mul(point_y[i], z), setup.focal);
+        const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
+        const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
+        const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
+        ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
+    }
+}
+
+}  // namespace
+
+std::int32_t tunnel_wave_extended(std::int32_t r1, std::int32_t r2, int period, int amplitude)
+{
+    const long double theta =
+        (r1 == 0 && r2 == 0) ? 0.0L
+                             : atan2l(static_cast<long double>(r2), static_cast<long double>(r1));
+    const long double argument = theta * 512.0L / static_cast<long double>(period);
+    const long double value = static_cast<long double>(amplitude) * sinl(argument);
+    // Ties to even in the default rounding mode; kept to 32 bits.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(llrintl(value)));
+}
+
+std::int32_t tunnel_wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitude)
+{
+    if (amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit)
+        return tunnel_wave_extended(r1, r2, period, amplitude);
+    switch (wave_kind(period, amplitude)) {
+    case WaveKind::none: return 0;
+    case WaveKind::double_angle: return wave_term<WaveKind::double_angle>(r1, r2, period, amplitude);
+    case WaveKind::quadruple_angle:
+        return wave_term<WaveKind::quadruple_angle>(r1, r2, period, amplitude);
+    case WaveKind::octuple_angle:
+        return wave_term<WaveKind::octuple_angle>(r1, r2, period, amplitude);
+    case WaveKind::general: break;
+    }
+    return wave_term<WaveKind::general>(r1, r2, period, amplitude);
+}
+
+namespace {
+
+TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine, int period,
+                         int amplitude, int texture_offset)
+{
+    return {sine[yaw],
+            sine[yaw + 16384],
+            sine[roll],
+            sine[roll + 16384],
+            make_divisor(focal),
+            focal,
+            period,
+            amplitude,
+            texture_offset,
+            amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit};
+}
+
+}  // namespace
+
+void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period,
+                        int amplitude, int texture_offset)
+{
+    const WaveKind kind = wave_kind(period, amplitude);
+    if (!have_avx2() || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
+        amplitude < -avx2_amplitude_limit) {
+        cast_tunnel_points_portable(yaw, roll, focal, sine, period, amplitude, texture_offset);
+        return;
+    }
+    const TunnelSetup setup =
+        tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    switch (kind) {
+    case WaveKind::none: search_avx2<WaveKind::none>(setup); break;
+    case WaveKind::double_angle: search_avx2<WaveKind::double_angle>(setup); break;
+    case WaveKind::quadruple_angle: search_avx2<WaveKind::quadruple_angle>(setup); break;
+    case WaveKind::octuple_angle: search_avx2<WaveKind::octuple_angle>(setup); break;
+    case WaveKind::general: break;
+    }
+}
+
+void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine,
+                                 int period, int amplitude, int texture_offset)
+{
+    const TunnelSetup setup =
+        tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    switch (wave_kind(period, amplitude)) {
+    case WaveKind::none: search_all<WaveKind::none>(setup); break;
+    case WaveKind::double_angle: search_all<WaveKind::double_angle>(setup); break;
+    case WaveKind::quadruple_angle: search_all<WaveKind::quadruple_angle>(setup); break;
+    case WaveKind::octuple_angle: search_all<WaveKind::octuple_angle>(setup); break;
+    case WaveKind::general: search_all<WaveKind::general>(setup); break;
+    }
+}
+
+void cast_tunnel(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                 int texture_offset, Pixel* dst, const Pixel* tex)
+{
+    cast_tunnel_points(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    draw_ray_grid(dst, tex);
+}

@@ -1,0 +1,128 @@
+// Scenes 1 and 2: the masked plasma fading in, then the plasma cross-fade
+// onto the banded reveal of mask_b.
+#include "scenes/plasma_scenes.h"
+
+#include "assets/images.h"
+#include "assets/lookup_tables.h"
+#include "core/frame.h"
+#include "scenes/pixel_simd.h"
+#include "scenes/plasma_field.h"
+#include "scenes/scene_state.h"
+#include "scenes/scene_values.h"
+
+namespace {
+
+struct RevealBand {
+    std::int32_t start;
+    int first_row;
+    int end_row;  // exclusive
+};
+constexpr RevealBand reveal_bands[3] = {{100304, 0, 70}, {124518, 70, 130}, {149532, 130, 200}};
+constexpr std::int32_t reveal_delay = 1024;
+
+enum class RevealStep { none, black, copy };
+
+// What band updating does to reveal_layer's row at now.
+RevealStep reveal_step(int row, std::int32_t now)
+{
+    for (const RevealBand band : reveal_bands) {
+        if (row < band.first_row || row >= band.end_row)
+            continue;
+        if (now >= band.start + reveal_delay)
+            return RevealStep::copy;  // copy_opaque_rect from mask_b
+        if (now >= band.start)
+            return RevealStep::black;  // colour bytes 0, 4th byte kept
+    }
+    return RevealStep::none;
+}
+
+// Four reveal_layer pixels after this frame's band update.
+__m128i update_reveal(int i, RevealStep step)
+{
+    const __m128i layer = load_pixels(reveal_layer + i);
+    if (step == RevealStep::none)
+        return layer;
+    __m128i updated;
+    if (step == RevealStep::copy) {
+        const __m128i m = load_pixels(mask_b + i);
+        updated = select(_mm_cmpeq_epi32(m, _mm_setzero_si128()), layer, m);
+    } else {
+        updated = _mm_and_si128(layer, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    }
+    store_pixels(reveal_layer + i, updated);
+    return updated;
+}
+
+const std::uint8_t* plasma_origin(std::int32_t now)
+{
+    const PlasmaWindow window = plasma_window(now);
+    return plasma_window_origin(window.wy, window.wx);
+}
+
+void opening_plasma_levels(PlasmaLevels& levels, std::int32_t now)
+{
+    plasma_levels(levels, now >> 6, now >> 7, now >> 8);
+}
+
+}  // namespace
+
+void draw_plasma_intro(std::int32_t now)
+{
+    PlasmaLevels levels;
+    opening_plasma_levels(levels, now);
+    const std::uint8_t* angles = plasma_origin(now);
+    const PixelWeights fade = same_weight(intro_fade_factor(now) & 0xFF);
+
+    // The plasma and the fade of the whole frame in one pass: each pixel is
+    // first drawn (inside mask_a's white) and then scaled, as two passes would.
+    alignas(16) std::uint8_t values[screen_width];
+    for (int y = 0; y < screen_height; ++y, angles += angle_table_width) {
+        plasma_row(values, angles, levels);
+        const int row = y * screen_width;
+        for (int x = 0; x < screen_width; x += 4) {
+            const int i = row + x;
+            // Most groups of four lie wholly inside or outside the mask, and
+            // outside it the frame is black: fading black keeps it black.
+            const __m128i inside = blue_is(load_pixels(mask_a + i), 0xFF);
+            const int inside_bits = _mm_movemask_epi8(inside);
+            const __m128i old = load_pixels(frame + i);
+            __m128i faded = old;
+            const bool black = _mm_movemask_epi8(_mm_cmpeq_epi32(old, _mm_setzero_si128())) == 0xFFFF;
+            if (inside_bits != 0xFFFF && !black)
+                faded = with_fourth_bytes(weigh(old, fade), old);
+            if (inside_bits == 0) {
+                store_pixels(frame + i, faded);
+                continue;
+            }
+            const __m128i lit =
+                colour_part(weigh_twice(load_pixels(pic_wide + i), spread_weights(values + x), fade));
+            store_pixels(frame + i, select(inside, lit, faded));
+        }
+    }
+}
+
+void draw_plasma_reveal(std::int32_t now)
+{
+    PlasmaLevels levels;
+    opening_plasma_levels(levels, now);
+    const std::uint8_t* angles = plasma_origin(now);
+
+    // The band update of reveal_layer, the rebuilding of scratch_frame and the
+    // cross-fade between them, pixel by pixel in one pass: each step reads
+    // only the pixel that the step before it wrote.
+    alignas(16) std::uint8_t values[screen_width];
+    for (int y = 0; y < screen_height; ++y, angles += angle_table_width) {
+        plasma_row(values, angles, levels);
+        const RevealStep step = reveal_step(y, now);
+        const int row = y * screen_width;
+        for (int x = 0; x < screen_width; x += 4) {
+            const int i = row + x;
+            const __m128i masked = _mm_andnot_si128(blue_is(load_pixels(mask_a + i), 0),
+                                                    colour_part(load_pixels(pic_wide + i)));
+            store_pixels(scratch_frame + i, masked);
+            const PixelWeights c = spread_weights(values + x);
+            const PixelWeights rest = {weights_complement(c.lo), weights_complement(c.hi)};
+            store_pixels(frame + i, colour_part(mix(masked, c, update_reveal(i, step), rest)));
+        }
+    }
+}

@@ -1,0 +1,119 @@
+#include "scenes/scene_values.h"
+
+#include <cmath>
+
+#include "scenes/schedule.h"
+
+namespace {
+
+// The double nearest to pi, widened: the constant the FPU is loaded with.
+constexpr long double pi = static_cast<long double>(3.141592653589793);
+
+}  // namespace
+
+long double fpu_sin(long double x)
+{
+    return sinl(static_cast<double>(x));
+}
+
+PlasmaWindow plasma_window(std::int32_t now)
+{
+    const long double t = now;
+    return {static_cast<int>(64.0L * fpu_sin(pi * t / 16384.0L)),
+            static_cast<int>(80.0L * fpu_sin(pi * t / 32768.0L))};
+}
+
+int intro_fade_factor(std::int32_t now)
+{
+    return 255 * now / 100304;
+}
+
+int band_fade_factor(BandFadeTimes times, std::int32_t now)
+{
+    if (now < times.turn)
+        return (times.turn - now) * 191 / (times.turn - times.start) + 64;
+    return (now - times.turn) * 191 / (times.end - times.turn) + 64;
+}
+
+int strip_scroll(std::int32_t now)
+{
+    return (scene6_start - now) >> 8;
+}
+
+int strip_window_top(int speed, int scroll)
+{
+    return speed * scroll % 300;
+}
+
+int strip_cross_fade_weight(std::int32_t now)
+{
+    return ((now - scene5_start) * 255 / 26212) & 0xFF;
+}
+
+std::int32_t sparkle_target(std::int32_t now)
+{
+    return (now - sparkles_start) * 7000 / 99940;
+}
+
+int logo_weight(std::int32_t now)
+{
+    const long double t = now;
+    return static_cast<int>(fpu_sin(t * pi / 32.0L) * 127.0L + 128.0L);
+}
+
+int raycast_cycle(std::int32_t now)
+{
+    return now & 0xFFFF;
+}
+
+int tunnel_period(int cycle)
+{
+    static constexpr int periods[8] = {256, 128, 64, 256, 128, 256, 64, 128};
+    return periods[cycle / 8192];
+}
+
+int tunnel_amplitude(int cycle)
+{
+    const long double c = cycle;
+    return static_cast<int>(500.0L * fpu_sin(pi * c / 4096.0L));
+}
+
+int planes_focal_distance(int cycle)
+{
+    const long double c = cycle;
+    return static_cast<int>(100.0L * fpu_sin(pi * c / 8192.0L) + 200.0L);
+}
+
+int raycast_texture_offset(int cycle)
+{
+    return cycle / 48;
+}
+
+StripeWindow stripe_window(int k)
+{
+    constexpr std::int32_t s = (scene9_start - scene8_start) >> 4;
+    const int first_row = k == 1 ? 0 : 35 + 30 * (k - 2);
+    const int last_row = k == 1 ? 34 : first_row + 29;
+    return {scene8_start + (2 * k - 3) * s, scene8_start + 2 * k * s, first_row, last_row};
+}
+
+int stripe_offset(std::int32_t now)
+{
+    return (now >> 8) * 8;
+}
+
+int smear_weight(std::int32_t now, int divisor)
+{
+    const long double u = now >> 8;
+    return static_cast<int>(29.0L + fpu_sin(pi * u / static_cast<long double>(divisor))) & 0xFF;
+}
+
+int closing_volume(std::int32_t now)
+{
+    return (show_end - now) * 100 / 50000;
+}
+
+int closing_fade_factor(std::int32_t now)
+{
+    return (show_end - now) * 255 / 100000;
+}

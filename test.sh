@@ -1,0 +1,31 @@
+#!/bin/sh
+# Sets up, builds and runs every test.
+#   ./test.sh                          plain build (build/)
+#   ./test.sh --sanitize=address,undefined   (build-asan/)
+#   ./test.sh --sanitize=thread              (build-tsan/)
+# Sanitizer runs skip the tests whose names contain "Slow".
+set -eu
+cd "$(dirname "$0")"
+
+sanitize=""
+for arg in "$@"; do
+    case "$arg" in
+        --sanitize=*) sanitize="${arg#--sanitize=}" ;;
+        *) echo "test.sh: unknown argument $arg" >&2; exit 2 ;;
+    esac
+done
+
+case "$sanitize" in
+    "") dir=build; exclude="" ;;
+    thread) dir=build-tsan; exclude="-E Slow" ;;
+    *) dir=build-asan; exclude="-E Slow" ;;
+esac
+
+./setup.sh
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONDAVO_SANITIZE="$sanitize" >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# shellcheck disable=SC2086
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900 $exclude

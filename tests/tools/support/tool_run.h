@@ -1,0 +1,41 @@
+// Running the built tools from the tests: in a directory of their own, with
+// no shell in between, their output caught in files.
+#pragma once
+
+#include <unistd.h>  // environ
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ToolRun {
+    int status = -1;  // the exit status, 128 + the signal when killed by one
+    std::string out;
+    std::string err;
+};
+
+// A fresh directory /tmp/PREFIX-XXXXXX, removed with all it holds when the
+// object goes.
+struct TempDir {
+    explicit TempDir(const char* prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path path;
+};
+
+std::string slurp(const std::filesystem::path& path);
+
+// The build directory's file `name`: a tool, or the data the build makes.
+std::string in_build(const char* name);
+
+// Runs program (a path, or a name looked up on PATH) with the arguments in
+// cwd, standard input empty; its output goes to cwd/run.out and cwd/run.err.
+ToolRun run_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& cwd, char** env = environ);
+
+// A PNG file as 8-bit R,G,B rows; empty when it cannot be read.
+Bytes read_png_rgb(const std::filesystem::path& path, int* width, int* height);

@@ -1,0 +1,82 @@
+#include "tools/brondavo-capture/child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+std::string find_on_path(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    if (!path) return "";
+    std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        // An empty entry means the current directory.
+        const std::string candidate =
+            (end == start ? std::string(".") : dirs.substr(start, end - start)) + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+ChildProcess start_child(const std::vector<std::string>& arguments, bool with_input)
+{
+    ChildProcess child;
+    int fds[2] = {-1, -1};
+    if (with_input && pipe2(fds, O_CLOEXEC) != 0) return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (with_input) posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int status = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (with_input) close(fds[0]);
+    if (status != 0) {
+        if (with_input) close(fds[1]);
+        return child;
+    }
+    child.pid = pid;
+    child.input = with_input ? fds[1] : -1;
+    return child;
+}
+
+bool write_to_child(ChildProcess* child, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(child->input, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool finish_child(ChildProcess* child)
+{
+    if (child->input >= 0) close(child->input);
+    child->input = -1;
+    if (child->pid < 0) return false;
+    int status = 0;
+    pid_t r;
+    do r = waitpid(child->pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    child->pid = -1;
+    return r >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

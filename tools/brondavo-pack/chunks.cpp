@@ -1,0 +1,3 @@
+#include "chunks.h"
+
+std::uint8_t unpacked_pack[pack_unpacked_size];

@@ -1,0 +1,48 @@
+// The search for a 320x200 mode of 32 or 24 bits per pixel that the user accepts.
+#include "video/mode_select.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "video/dos_services.h"
+
+namespace {
+
+unsigned read16(const std::uint8_t* at) { return static_cast<unsigned>(at[0] | at[1] << 8); }
+
+}  // namespace
+
+ModeChoice select_video_mode() {
+    std::uint8_t block[256];
+    for (int m = 0; m <= 0x3000; ++m) {
+        RealModeRegisters r{};
+        r.ax = 0x4F01;
+        r.cx = static_cast<std::uint16_t>(m);
+        r.es = static_cast<std::uint16_t>(transfer_buffer / 16);
+        r.di = 0;
+        r = real_mode_interrupt(0x10, r);
+        copy_from_conventional(transfer_buffer, sizeof block, block);
+        const unsigned width = read16(block + 0x12);
+        const unsigned height = read16(block + 0x14);
+        const int bits = block[0x19];
+        if (r.ax != 0x004F || width != 320 || height != 200) continue;
+        if (bits == 32) {
+            std::printf("Mode %X: %d*%d*%d (fast) Use it? [Y,N] ", m, 320, 200, 32);
+        } else if (bits == 24) {
+            std::printf("Mode %X: %d*%d*%d (slow) Use it? [Y,N] ", m, static_cast<int>(width), static_cast<int>(height), 24);
+        } else {
+            continue;
+        }
+        std::fflush(stdout);
+        const int answer = key_read_extended();
+        if (answer == 'y' || answer == 'Y') {
+            console_put_char(answer);
+            return ModeChoice{static_cast<std::uint8_t>(bits), m};
+        }
+    }
+    std::printf("No mode selected!\n");
+    std::fflush(stdout);
+    std::exit(0);
+}
