@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "scenes/schedule.h"
 #include "video/dos_services.h"
+#include "video/mode_select.h"
 #include "video/present.h"
 
 constexpr int rgb_frame_bytes = screen_width * screen_height * 3;  // 192,000
@@ -96,18 +97,8 @@ inline bool load_pack_from(const char* path, std::string* error)
 inline int find_mode_of_depth(int depth)
 {
     for (int m = 0; m <= 0x3000; ++m) {
-        RealModeRegisters r{};
-        r.ax = 0x4F01;
-        r.cx = static_cast<std::uint16_t>(m);
-        r.es = static_cast<std::uint16_t>(transfer_buffer / 16);
-        r.di = 0;
-        const RealModeRegisters out = real_mode_interrupt(0x10, r);
-        std::uint8_t block[256];
-        copy_from_conventional(transfer_buffer, sizeof block, block);
-        if (out.ax != 0x004F) continue;
-        const int width = block[18] | block[19] << 8;
-        const int height = block[20] | block[21] << 8;
-        if (width == 320 && height == 200 && block[25] == depth) return m;
+        const ModeInfo info = query_mode_info(m);
+        if (info.supported && info.width == 320 && info.height == 200 && info.bits_per_pixel == depth) return m;
     }
     return -1;
 }
