@@ -18,7 +18,6 @@
 #include "core/frame.h"
 #include "platform/headless.h"
 #include "scenes/schedule.h"
-#include "video/dos_services.h"
 #include "video/mode_select.h"
 #include "video/present.h"
 
