@@ -28,11 +28,9 @@ std::uint8_t unpack_output[pack_unpacked_size];
 void read_pack_file()
 {
     const int file = ::open("brondavo.dat", O_RDONLY);
-    if (file < 0)
-        fail("fileopenerror", 0);
+    if (file < 0) fail("fileopenerror", 0);
     const ssize_t got = ::read(file, read_buffer, sizeof read_buffer);
-    if (got <= 0)
-        fail("filereaderror", 0);
+    if (got <= 0) fail("filereaderror", 0);
     ::close(file);
     // What the file did not fill stays zero, also when the pack is loaded again.
     std::memset(read_buffer + got, 0, sizeof read_buffer - static_cast<std::size_t>(got));
@@ -43,13 +41,12 @@ void read_pack_file()
 void load_asset_pack()
 {
     read_pack_file();
-    if (lzo_init() != LZO_E_OK)
-        fail("lzo_init() failed !!!\n", 3);
+    if (lzo_init() != LZO_E_OK) fail("lzo_init() failed !!!\n", 3);
     std::memcpy(unpack_input, read_buffer, sizeof unpack_input);
     // Always the whole block: a missing tail is decompressed as zero bytes.
     lzo_uint unpacked = sizeof unpack_output;
-    const int result = lzo1x_decompress_safe(unpack_input, sizeof unpack_input, unpack_output,
-                                             &unpacked, nullptr);
+    const int result =
+        lzo1x_decompress_safe(unpack_input, sizeof unpack_input, unpack_output, &unpacked, nullptr);
     if (result != LZO_E_OK || unpacked != sizeof unpack_output) {
         std::printf("internal error - decompression failed: %d\n", result);
         std::exit(1);

@@ -46,8 +46,8 @@ PixelPalette palette_pixels(const std::uint8_t* palette)
 {
     PixelPalette p;
     for (int e = 0; e < 256; ++e)
-        p.entry[e] = static_cast<Pixel>(palette[3 * e]) << 16 |
-                     static_cast<Pixel>(palette[3 * e + 1]) << 8 | palette[3 * e + 2];
+        p.entry[e] = static_cast<Pixel>(palette[3 * e]) << 16 | static_cast<Pixel>(palette[3 * e + 1]) << 8 |
+                     palette[3 * e + 2];
     return p;
 }
 
@@ -56,12 +56,14 @@ void decode_bits(Pixel* dst, const std::uint8_t* src, int bytes, Pixel set, Pixe
 {
     for (int i = 0; i < bytes; ++i) {
         const unsigned b = src[i];
-        for (int j = 0; j < 8; ++j)
-            dst[8 * i + j] = (b >> j & 1u) != 0 ? set : clear;
+        for (int j = 0; j < 8; ++j) dst[8 * i + j] = (b >> j & 1u) != 0 ? set : clear;
     }
 }
 
-const std::uint8_t* chunk(int number) { return pack_area + chunk_places[number].offset; }
+const std::uint8_t* chunk(int number)
+{
+    return pack_area + chunk_places[number].offset;
+}
 
 using BlurFunction = void (*)(std::uint8_t*, int);
 
@@ -89,8 +91,7 @@ void run_decode_plan(BlurSet blurs)
     decode_indexed(pic_c, chunk(18), chunk(17), picture_pixels);
 
     const std::uint8_t* strip_triples = chunk(14);
-    for (int k = 0; k < strip_width * strip_height; ++k)
-        strip[k] = strip_triples[3 * k] == 0xFF ? cream : 0;
+    for (int k = 0; k < strip_width * strip_height; ++k) strip[k] = strip_triples[3 * k] == 0xFF ? cream : 0;
     blurs.b20(reinterpret_cast<std::uint8_t*>(strip), static_cast<int>(sizeof strip));
 
     clear_buffer(sparkle_layer, 0, frame_storage_bytes);
@@ -126,10 +127,22 @@ void run_decode_plan(BlurSet blurs)
     saved_frame = reinterpret_cast<Pixel*>(pack_area + saved_frame_offset);
 }
 
-void blur_320_reference(std::uint8_t* image, int n) { blur_reference(image, n, 1280, false); }
-void blur_20_reference(std::uint8_t* image, int n) { blur_reference(image, n, 80, false); }
-void blur_256_reference(std::uint8_t* image, int n) { blur_reference(image, n, 1024, false); }
-void blur_46_reference(std::uint8_t* image, int n) { blur_reference(image, n, 184, true); }
+void blur_320_reference(std::uint8_t* image, int n)
+{
+    blur_reference(image, n, 1280, false);
+}
+void blur_20_reference(std::uint8_t* image, int n)
+{
+    blur_reference(image, n, 80, false);
+}
+void blur_256_reference(std::uint8_t* image, int n)
+{
+    blur_reference(image, n, 1024, false);
+}
+void blur_46_reference(std::uint8_t* image, int n)
+{
+    blur_reference(image, n, 184, true);
+}
 
 }  // namespace
 
@@ -146,18 +159,19 @@ void decode_two_tone(Pixel* dst, const std::uint8_t* src)
 void decode_indexed(Pixel* dst, const std::uint8_t* src, const std::uint8_t* palette, int count)
 {
     const PixelPalette p = palette_pixels(palette);
-    for (int i = 0; i < count; ++i)
-        dst[i] = p.entry[src[i]];
+    for (int i = 0; i < count; ++i) dst[i] = p.entry[src[i]];
 }
 
 void decode_wide(Pixel* dst, const std::uint8_t* src, const std::uint8_t* palette, int count)
 {
     const PixelPalette p = palette_pixels(palette);
-    for (int i = 0; i < count; ++i)
-        dst[i] = p.entry[src[i / 8]];
+    for (int i = 0; i < count; ++i) dst[i] = p.entry[src[i / 8]];
 }
 
-void decode_assets() { run_decode_plan({blur_320, blur_20, blur_256, blur_46}); }
+void decode_assets()
+{
+    run_decode_plan({blur_320, blur_20, blur_256, blur_46});
+}
 
 void decode_assets_reference()
 {

@@ -77,8 +77,7 @@ void fill_quadrant_values()
         for (int ax = ay; ax <= 480; ++ax) {
             const double u = std::atan(static_cast<double>(ay) / ax) * scale;
             quadrant_value[ay][ax] = trusted_floor(u);
-            if (ax <= 300)
-                quadrant_value[ax][ay] = trusted_floor(64.0 - u);
+            if (ax <= 300) quadrant_value[ax][ay] = trusted_floor(64.0 - u);
         }
 }
 
@@ -100,10 +99,8 @@ void fill_angle_row(int y)
     for (int ax = 1; ax <= 480; ++ax)
         if (values[ax] == no_value) {
             row[-ax] = angle_entry_reference(-ax, y);
-            if (ax < 480)
-                row[ax] = angle_entry_reference(ax, y);
-            if (ax == 1)
-                row[0] = row[1];
+            if (ax < 480) row[ax] = angle_entry_reference(ax, y);
+            if (ax == 1) row[0] = row[1];
         }
 }
 
@@ -111,8 +108,7 @@ void build_angle_table()
 {
     fill_quadrant_values();
     for (int y = -300; y < 300; ++y)
-        if (y != 0)
-            fill_angle_row(y);
+        if (y != 0) fill_angle_row(y);
     // Row y = 0 lies on the axis, exactly on boundaries.
     for (int x = -480; x < 480; ++x)
         angle_table[300 * angle_table_width + x + 480] = angle_entry_reference(x, 0);

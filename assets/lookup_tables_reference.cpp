@@ -42,8 +42,7 @@ std::uint8_t angle_entry_reference(int x, int y)
 
 void build_sine_table_reference(std::int32_t* table)
 {
-    for (int i = 0; i < sine_table_size; ++i)
-        table[i] = sine_entry_reference(i);
+    for (int i = 0; i < sine_table_size; ++i) table[i] = sine_entry_reference(i);
 }
 
 void build_angle_table_reference(std::uint8_t* table)

@@ -9,6 +9,6 @@
 std::uint8_t angle_entry_reference(int x, int y);
 std::int32_t sine_entry_reference(int i);
 
-void build_sine_table_reference(std::int32_t* table);  // 98,304 entries
-void build_angle_table_reference(std::uint8_t* table); // 576,000 entries
+void build_sine_table_reference(std::int32_t* table);   // 98,304 entries
+void build_angle_table_reference(std::uint8_t* table);  // 576,000 entries
 void build_wave_tables_reference(std::uint8_t* w1, std::uint8_t* w2, std::uint8_t* w3);

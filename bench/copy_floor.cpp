@@ -12,8 +12,7 @@ alignas(64) std::uint8_t floor_destination[256000];
 
 void BM_copy_floor_256000(benchmark::State& state)
 {
-    for (std::size_t i = 0; i < sizeof floor_source; ++i)
-        floor_source[i] = static_cast<std::uint8_t>(i * 7u);
+    for (std::size_t i = 0; i < sizeof floor_source; ++i) floor_source[i] = static_cast<std::uint8_t>(i * 7u);
     for (auto _ : state) {
         std::memcpy(floor_destination, floor_source, sizeof floor_source);
         benchmark::DoNotOptimize(floor_destination);

@@ -10,25 +10,32 @@ namespace {
 constexpr std::int32_t counts_per_tick = 182;
 constexpr std::int32_t counts_per_second = 1193180;
 
-std::int32_t low_word(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t low_word(std::int64_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // now mod period as the signed 32-bit remainder; a period of 0 or -1 (which
 // the show never uses) gives 0 instead of a trap.
-std::int32_t phase_of(std::int32_t now, std::int32_t period) {
+std::int32_t phase_of(std::int32_t now, std::int32_t period)
+{
     if (period == 0 || period == -1) return 0;
     return now % period;
 }
 
 // Whole seconds since the start, from one timer reading, in 32-bit arithmetic.
-std::int32_t elapsed_seconds(DemoClock clock) {
-    const std::uint32_t started = static_cast<std::uint32_t>(clock.start) * static_cast<std::uint32_t>(clock.divisor);
+std::int32_t elapsed_seconds(DemoClock clock)
+{
+    const std::uint32_t started =
+        static_cast<std::uint32_t>(clock.start) * static_cast<std::uint32_t>(clock.divisor);
     const std::uint32_t elapsed = static_cast<std::uint32_t>(read_pc_timer()) - started;
     return static_cast<std::int32_t>(elapsed) / counts_per_second;
 }
 
 }  // namespace
 
-DemoClock clock_start(DemoClock, std::int32_t period) {
+DemoClock clock_start(DemoClock, std::int32_t period)
+{
     DemoClock clock{};
     clock.divisor = counts_per_tick;
     clock.period = period;
@@ -41,7 +48,8 @@ DemoClock clock_start(DemoClock, std::int32_t period) {
     return clock;
 }
 
-DemoClock clock_update(DemoClock clock) {
+DemoClock clock_update(DemoClock clock)
+{
     const std::int64_t reading = read_pc_timer();
     clock.now = clock.divisor != 0 ? low_word(reading / clock.divisor) : clock.now;
     clock.phase = phase_of(clock.now, clock.period);
@@ -49,7 +57,8 @@ DemoClock clock_update(DemoClock clock) {
     return clock;
 }
 
-void report_fps(DemoClock clock) {
+void report_fps(DemoClock clock)
+{
     if (elapsed_seconds(clock) == 0) return;
     const std::int32_t seconds = elapsed_seconds(clock);
     std::printf("fps: %d ", clock.frames / seconds);

@@ -10,7 +10,8 @@
 #include "video/mode_select.h"
 #include "video/present.h"
 
-int main() {
+int main()
+{
     load_asset_pack();
     build_lookup_tables();
     decode_assets();

@@ -5,7 +5,8 @@
 #include "video/dos_services.h"
 #include "video/present.h"
 
-DemoClock run_show(DemoClock clock, int bits_per_pixel) {
+DemoClock run_show(DemoClock clock, int bits_per_pixel)
+{
     std::int32_t last_key = 0;
     for (;;) {
         if (last_key == escape_key) break;

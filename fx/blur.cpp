@@ -29,7 +29,10 @@ void blur_reference(std::uint8_t* image, int n, int stride, bool without_left)
 
 namespace {
 
-__m128i load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i load16(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // Bytes 0-7 and 8-15 of a group in 16-bit lanes.
 struct WideGroup {
@@ -59,8 +62,7 @@ WideGroup three_taps(const std::uint8_t* q, int stride)
 void blur_with_left_tap(std::uint8_t* image, int n, int stride)
 {
     const int m = n - 2 * stride;
-    if (m <= 0)
-        return;
+    if (m <= 0) return;
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights_low = _mm_set_epi16(4, 4, 4, 4, 1, 1, 1, 1);
     const __m128i weights_high = _mm_set_epi16(64, 64, 64, 64, 16, 16, 16, 16);
@@ -94,7 +96,8 @@ void blur_with_left_tap(std::uint8_t* image, int n, int stride)
     }
     for (; i < m; ++i) {
         const int q = i + stride;
-        image[q] = static_cast<std::uint8_t>((image[q - 4] + image[q + 4] + image[i] + image[q + stride]) >> 2);
+        image[q] =
+            static_cast<std::uint8_t>((image[q - 4] + image[q + 4] + image[i] + image[q + stride]) >> 2);
     }
 }
 
@@ -122,7 +125,19 @@ void blur_without_left_tap(std::uint8_t* image, int n, int stride)
 
 }  // namespace
 
-void blur_320(std::uint8_t* image, int n) { blur_with_left_tap(image, n, 1280); }
-void blur_20(std::uint8_t* image, int n) { blur_with_left_tap(image, n, 80); }
-void blur_256(std::uint8_t* image, int n) { blur_with_left_tap(image, n, 1024); }
-void blur_46(std::uint8_t* image, int n) { blur_without_left_tap(image, n, 184); }
+void blur_320(std::uint8_t* image, int n)
+{
+    blur_with_left_tap(image, n, 1280);
+}
+void blur_20(std::uint8_t* image, int n)
+{
+    blur_with_left_tap(image, n, 80);
+}
+void blur_256(std::uint8_t* image, int n)
+{
+    blur_with_left_tap(image, n, 1024);
+}
+void blur_46(std::uint8_t* image, int n)
+{
+    blur_without_left_tap(image, n, 184);
+}

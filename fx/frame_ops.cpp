@@ -14,8 +14,14 @@ namespace {
 
 constexpr Pixel colour_bytes = 0x00FFFFFFu;
 
-__m128i load4(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void store4(Pixel* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+__m128i load4(const Pixel* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+void store4(Pixel* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // (byte x weight) >> 8 in 16-bit lanes: with the byte in the lane's high half
 // the high half of the product is that quotient exactly.
@@ -54,20 +60,18 @@ void copy_where_set(Pixel* dst, const Pixel* mask, const Pixel* src, int count)
     int k = 0;
     for (; k + 4 <= count; k += 4) {
         const __m128i clear = _mm_cmpeq_epi32(load4(mask + k), zero);
-        store4(dst + k, _mm_or_si128(_mm_and_si128(clear, load4(dst + k)),
-                                     _mm_andnot_si128(clear, load4(src + k))));
+        store4(dst + k,
+               _mm_or_si128(_mm_and_si128(clear, load4(dst + k)), _mm_andnot_si128(clear, load4(src + k))));
     }
     for (; k < count; ++k)
-        if (mask[k] != 0)
-            dst[k] = src[k];
+        if (mask[k] != 0) dst[k] = src[k];
 }
 
 }  // namespace
 
 void clear_buffer(void* dst, int value, int count)
 {
-    if (count > 0)
-        std::memset(dst, value & 0xFF, static_cast<std::size_t>(count));
+    if (count > 0) std::memset(dst, value & 0xFF, static_cast<std::size_t>(count));
 }
 
 void cross_fade(Pixel* dst, const Pixel* a, const Pixel* b, int w)
@@ -88,8 +92,7 @@ void cross_fade(Pixel* dst, const Pixel* a, const Pixel* b, int w)
 
 void fade_rect(Pixel* dst, const Pixel* src, int factor, int x0, int y0, int x1, int y1)
 {
-    if (x1 <= x0 || y1 <= y0)
-        return;
+    if (x1 <= x0 || y1 <= y0) return;
     const unsigned f = static_cast<unsigned>(factor) & 0xFFu;
     const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));
     const int width = x1 - x0;
@@ -100,8 +103,7 @@ void fade_rect(Pixel* dst, const Pixel* src, int factor, int x0, int y0, int x1,
         int k = 0;
         for (; k + 4 <= width; k += 4)
             store4(d + k, keep_fourth_byte(weigh_bytes(load4(s + k), f16), load4(d + k)));
-        for (; k < width; ++k)
-            d[k] = (d[k] & ~colour_bytes) | weigh_pixel(s[k], f);
+        for (; k < width; ++k) d[k] = (d[k] & ~colour_bytes) | weigh_pixel(s[k], f);
     }
 }
 
@@ -123,8 +125,7 @@ void smear_rows(Pixel* image, int count, int w)
 
 void copy_opaque_rect(Pixel* dst, const Pixel* src, int x0, int y0, int x1, int y1)
 {
-    if (x1 < x0)
-        return;
+    if (x1 < x0) return;
     for (int y = y0; y <= y1; ++y) {
         const int i = y * screen_width + x0;
         copy_where_set(dst + i, src + i, src + i, x1 - x0 + 1);
@@ -136,17 +137,15 @@ void copy_frame(Pixel* dst, const Pixel* src)
     std::memmove(dst, src, picture_bytes);
 }
 
-void copy_masked_scrolled(Pixel* dst, const Pixel* mask, const Pixel* src, int x0, int y0, int x1,
-                          int y1, int offset)
+void copy_masked_scrolled(Pixel* dst, const Pixel* mask, const Pixel* src, int x0, int y0, int x1, int y1,
+                          int offset)
 {
-    if (x1 < x0)
-        return;
+    if (x1 < x0) return;
     for (int y = y0; y <= y1; ++y) {
         const int i = y * screen_width + x0;
         // Formed in 64 bits so that no offset can index outside the ring.
         long long j = (static_cast<long long>(offset) + i) % picture_pixels;
-        if (j < 0)
-            j += picture_pixels;
+        if (j < 0) j += picture_pixels;
         int done = 0;
         const int width = x1 - x0 + 1;
         while (done < width) {

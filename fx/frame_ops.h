@@ -15,5 +15,5 @@ void smear_rows(Pixel* image, int count, int w);
 void copy_opaque_rect(Pixel* dst, const Pixel* src, int x0, int y0, int x1, int y1);
 void copy_frame(Pixel* dst, const Pixel* src);
 // x1, y1 inclusive.
-void copy_masked_scrolled(Pixel* dst, const Pixel* mask, const Pixel* src, int x0, int y0, int x1,
-                          int y1, int offset);
+void copy_masked_scrolled(Pixel* dst, const Pixel* mask, const Pixel* src, int x0, int y0, int x1, int y1,
+                          int offset);

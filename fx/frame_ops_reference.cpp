@@ -6,7 +6,10 @@
 
 namespace {
 
-unsigned byte_of(Pixel p, int c) { return (p >> (8 * c)) & 0xFFu; }
+unsigned byte_of(Pixel p, int c)
+{
+    return (p >> (8 * c)) & 0xFFu;
+}
 
 Pixel with_byte(Pixel p, int c, unsigned v)
 {
@@ -38,8 +41,7 @@ void fade_rect_reference(Pixel* dst, const Pixel* src, int factor, int x0, int y
             const int i = y * screen_width + x;
             const Pixel s = src[i];
             Pixel d = dst[i];
-            for (int c = 0; c < 3; ++c)
-                d = with_byte(d, c, (byte_of(s, c) * f) >> 8);
+            for (int c = 0; c < 3; ++c) d = with_byte(d, c, (byte_of(s, c) * f) >> 8);
             dst[i] = d;
         }
 }
@@ -53,8 +55,7 @@ void smear_rows_reference(Pixel* image, int count, int w)
         const unsigned n = byte_of(image[k + 1], 0);
         const unsigned s = (p * w8 + c + 3u * n) & 0xFFFFu;
         unsigned o = s >> 5;
-        if (o >= 150)
-            o = 150;
+        if (o >= 150) o = 150;
         image[k] = (image[k] & 0xFF000000u) | (o * 0x010101u);
         p = o;
     }
@@ -65,18 +66,16 @@ void copy_opaque_rect_reference(Pixel* dst, const Pixel* src, int x0, int y0, in
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const int i = y * screen_width + x;
-            if (src[i] != 0)
-                dst[i] = src[i];
+            if (src[i] != 0) dst[i] = src[i];
         }
 }
 
-void copy_masked_scrolled_reference(Pixel* dst, const Pixel* mask, const Pixel* src, int x0,
-                                    int y0, int x1, int y1, int offset)
+void copy_masked_scrolled_reference(Pixel* dst, const Pixel* mask, const Pixel* src, int x0, int y0, int x1,
+                                    int y1, int offset)
 {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const int i = y * screen_width + x;
-            if (mask[i] != 0)
-                dst[i] = src[(offset + i) % picture_pixels];
+            if (mask[i] != 0) dst[i] = src[(offset + i) % picture_pixels];
         }
 }

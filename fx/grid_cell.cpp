@@ -58,8 +58,8 @@ std::int32_t depth_weight(std::uint32_t d)
 }
 
 // One pixel row of any width, one pixel at a time.
-void draw_row(Pixel* p, int w, std::uint32_t u, std::uint32_t v, std::uint32_t d,
-              std::uint32_t du, std::uint32_t dv, std::uint32_t dd, const Pixel* tex)
+void draw_row(Pixel* p, int w, std::uint32_t u, std::uint32_t v, std::uint32_t d, std::uint32_t du,
+              std::uint32_t dv, std::uint32_t dd, const Pixel* tex)
 {
     for (int j = 0; j < w; ++j) {
         u += du;
@@ -80,15 +80,14 @@ struct RowLanes {
 BRONDAVO_INLINE RowLanes row_lanes(__m128i start, __m128i step)
 {
     const __m128i two = _mm_add_epi32(step, step);
-    const __m128i one_two = _mm_unpacklo_epi32(step, two);                 // 1 2 1 2
-    const __m128i three_four = _mm_add_epi32(one_two, two);                // 3 4 3 4
-    const __m128i ramp = _mm_unpacklo_epi64(one_two, three_four);          // 1 2 3 4
+    const __m128i one_two = _mm_unpacklo_epi32(step, two);         // 1 2 1 2
+    const __m128i three_four = _mm_add_epi32(one_two, two);        // 3 4 3 4
+    const __m128i ramp = _mm_unpacklo_epi64(one_two, three_four);  // 1 2 3 4
     const __m128i four = _mm_add_epi32(two, two);
     const __m128i a = _mm_add_epi32(start, ramp);
     const __m128i b = _mm_add_epi32(a, four);
     return {a, b, _mm_add_epi32(b, four)};
 }
-
 
 // Texel indices of eight pixels as 16-bit lanes, (v >> 16) * 256 + (u >> 16)
 // mod 65,536: the arithmetic shifts by 16 fit 16 bits, so the packing never
@@ -138,16 +137,22 @@ BRONDAVO_INLINE __m128i shade2(__m128i old, __m128i texels, __m128i pairs)
     return keep_fourth_bytes(_mm_packus_epi16(lo, lo), old);
 }
 
-Pixel texel_at(const Pixel* tex, int index) { return tex[index]; }
+Pixel texel_at(const Pixel* tex, int index)
+{
+    return tex[index];
+}
 
 // The texels at 16-bit index lanes first.. of indices.
 template <int first>
 BRONDAVO_INLINE __m128i gather4(const Pixel* tex, __m128i indices)
 {
     const __m128i t0 = _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first))));
-    const __m128i t1 = _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 1))));
-    const __m128i t2 = _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 2))));
-    const __m128i t3 = _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 3))));
+    const __m128i t1 =
+        _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 1))));
+    const __m128i t2 =
+        _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 2))));
+    const __m128i t3 =
+        _mm_cvtsi32_si128(static_cast<int>(texel_at(tex, _mm_extract_epi16(indices, first + 3))));
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
 }
 
@@ -161,8 +166,8 @@ BRONDAVO_INLINE __m128i gather2(const Pixel* tex, __m128i indices)
 // A row of the casters' 10-pixel width, eight pixels then two; the row's
 // start values and steps come broadcast to every lane. Every depth of the
 // row lies in 0..32767, so every weight in 0..256.
-BRONDAVO_INLINE void draw_row_10(Pixel* p, __m128i u, __m128i v, __m128i d, __m128i du, __m128i dv, __m128i dd,
-                 const Pixel* tex)
+BRONDAVO_INLINE void draw_row_10(Pixel* p, __m128i u, __m128i v, __m128i d, __m128i du, __m128i dv,
+                                 __m128i dd, const Pixel* tex)
 {
     const RowLanes depth = row_lanes(d, dd);
     const RowLanes uu = row_lanes(u, du), vv = row_lanes(v, dv);
@@ -172,10 +177,10 @@ BRONDAVO_INLINE void draw_row_10(Pixel* p, __m128i u, __m128i v, __m128i d, __m1
     // which stays cached, rather than a far one (the distant, dark parts of
     // a view are where the texel coordinates change fastest).
     const __m128i zero = _mm_setzero_si128();
-    const __m128i first_indices = _mm_andnot_si128(_mm_cmpeq_epi16(first_weights, zero),
-                                                   texel_indices8(uu.a, uu.b, vv.a, vv.b));
-    const __m128i last_indices = _mm_andnot_si128(_mm_cmpeq_epi16(last_weights, zero),
-                                                  texel_indices8(uu.c, uu.c, vv.c, vv.c));
+    const __m128i first_indices =
+        _mm_andnot_si128(_mm_cmpeq_epi16(first_weights, zero), texel_indices8(uu.a, uu.b, vv.a, vv.b));
+    const __m128i last_indices =
+        _mm_andnot_si128(_mm_cmpeq_epi16(last_weights, zero), texel_indices8(uu.c, uu.c, vv.c, vv.c));
     Pixel* out = p + 1;
     auto* out_a = reinterpret_cast<__m128i*>(out);
     auto* out_b = reinterpret_cast<__m128i*>(out + 4);
@@ -208,7 +213,7 @@ BRONDAVO_INLINE __m128i divide_by_10_lanes_0_2(__m128i n)
 // >> 16, used only shifted back by 16, so the accumulator with its low 16
 // bits cleared stands for it.
 BRONDAVO_INLINE void draw_cell_10x10(Pixel* origin, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
-                     const Pixel* tex)
+                                     const Pixel* tex)
 {
     const auto step = [](std::int32_t top, std::int32_t bottom) {
         return static_cast<int>(edge_step(top, bottom, 10));
@@ -222,15 +227,14 @@ BRONDAVO_INLINE void draw_cell_10x10(Pixel* origin, GridPoint tl, GridPoint tr, 
     for (int k = 0; k < 10; ++k) {
         uv = _mm_add_epi32(uv, uv_step);
         depth = _mm_add_epi32(depth, depth_step);
-        const __m128i uv_left_right = _mm_and_si128(uv, integer_part);       // lu ru lv rv
+        const __m128i uv_left_right = _mm_and_si128(uv, integer_part);        // lu ru lv rv
         const __m128i depth_left_right = _mm_and_si128(depth, integer_part);  // ld rd
         // (right - left) << 16 in lanes 0 and 2, then / 10.
-        const __m128i uv_steps = divide_by_10_lanes_0_2(_mm_sub_epi32(
-            _mm_shuffle_epi32(uv_left_right, _MM_SHUFFLE(3, 3, 1, 1)), uv_left_right));
-        const __m128i depth_steps = divide_by_10_lanes_0_2(_mm_sub_epi32(
-            _mm_shuffle_epi32(depth_left_right, _MM_SHUFFLE(3, 3, 1, 1)), depth_left_right));
-        draw_row_10(origin + k * screen_width,
-                    _mm_shuffle_epi32(uv_left_right, _MM_SHUFFLE(0, 0, 0, 0)),
+        const __m128i uv_steps = divide_by_10_lanes_0_2(
+            _mm_sub_epi32(_mm_shuffle_epi32(uv_left_right, _MM_SHUFFLE(3, 3, 1, 1)), uv_left_right));
+        const __m128i depth_steps = divide_by_10_lanes_0_2(
+            _mm_sub_epi32(_mm_shuffle_epi32(depth_left_right, _MM_SHUFFLE(3, 3, 1, 1)), depth_left_right));
+        draw_row_10(origin + k * screen_width, _mm_shuffle_epi32(uv_left_right, _MM_SHUFFLE(0, 0, 0, 0)),
                     _mm_shuffle_epi32(uv_left_right, _MM_SHUFFLE(2, 2, 2, 2)),
                     _mm_shuffle_epi32(depth_left_right, _MM_SHUFFLE(0, 0, 0, 0)),
                     _mm_shuffle_epi32(uv_steps, _MM_SHUFFLE(0, 0, 0, 0)),
@@ -253,8 +257,7 @@ BRONDAVO_INLINE void draw_cell_10x10(Pixel* origin, GridPoint tl, GridPoint tr, 
 #define BRONDAVO_AVX2 __attribute__((target("avx2"))) __attribute__((always_inline)) inline
 
 // Item number + 1 in each lane: the number of steps taken at that item.
-alignas(32) constexpr std::int16_t lane_steps[16] = {1, 2, 3, 4, 9,  10, 11, 12,
-                                                     5, 6, 7, 8, 13, 14, 15, 16};
+alignas(32) constexpr std::int16_t lane_steps[16] = {1, 2, 3, 4, 9, 10, 11, 12, 5, 6, 7, 8, 13, 14, 15, 16};
 constexpr int lane_of_item(int item)
 {
     return item < 4 ? item : item < 8 ? item + 4 : item - 4;
@@ -291,39 +294,29 @@ BRONDAVO_AVX2 StepHalves divide_shifted_by_10(__m256i diff)
 {
     const __m256i sign = _mm256_srai_epi16(diff, 15);
     const __m256i magnitude = _mm256_abs_epi16(diff);  // -32768 gives 32768, read unsigned
-    const __m256i quotient = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(magnitude, _mm256_set1_epi16(static_cast<short>(52429))), 3);
+    const __m256i quotient =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(magnitude, _mm256_set1_epi16(static_cast<short>(52429))), 3);
     const __m256i remainder =
         _mm256_sub_epi16(magnitude, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(10)));
-    const __m256i low_bytes = _mm256_setr_epi8(
-        0x00, -0x67, 0x33, -0x34, 0x66, 0x00, -0x67, 0x33, -0x34, 0x66, 0, 0, 0, 0, 0, 0, 0x00,
-        -0x67, 0x33, -0x34, 0x66, 0x00, -0x67, 0x33, -0x34, 0x66, 0, 0, 0, 0, 0, 0);
-    const __m256i high_bytes = _mm256_setr_epi8(
-        0x00, 0x19, 0x33, 0x4C, 0x66, -0x80, -0x67, -0x4D, -0x34, -0x1A, 0, 0, 0, 0, 0, 0, 0x00,
-        0x19, 0x33, 0x4C, 0x66, -0x80, -0x67, -0x4D, -0x34, -0x1A, 0, 0, 0, 0, 0, 0);
+    const __m256i low_bytes =
+        _mm256_setr_epi8(0x00, -0x67, 0x33, -0x34, 0x66, 0x00, -0x67, 0x33, -0x34, 0x66, 0, 0, 0, 0, 0, 0,
+                         0x00, -0x67, 0x33, -0x34, 0x66, 0x00, -0x67, 0x33, -0x34, 0x66, 0, 0, 0, 0, 0, 0);
+    const __m256i high_bytes =
+        _mm256_setr_epi8(0x00, 0x19, 0x33, 0x4C, 0x66, -0x80, -0x67, -0x4D, -0x34, -0x1A, 0, 0, 0, 0, 0, 0,
+                         0x00, 0x19, 0x33, 0x4C, 0x66, -0x80, -0x67, -0x4D, -0x34, -0x1A, 0, 0, 0, 0, 0, 0);
     const __m256i fraction =
         _mm256_or_si256(_mm256_shuffle_epi8(low_bytes, remainder),
                         _mm256_slli_epi16(_mm256_shuffle_epi8(high_bytes, remainder), 8));
     // Negated where diff < 0; the upper half borrows unless the lower is 0.
     const __m256i lo = _mm256_sub_epi16(_mm256_xor_si256(fraction, sign), sign);
     const __m256i exact = _mm256_cmpeq_epi16(fraction, _mm256_setzero_si256());
-    const __m256i hi =
-        _mm256_sub_epi16(_mm256_xor_si256(quotient, sign), _mm256_and_si256(sign, exact));
+    const __m256i hi = _mm256_sub_epi16(_mm256_xor_si256(quotient, sign), _mm256_and_si256(sign, exact));
     return {hi, lo};
 }
 
 // What each row needs broadcast, word k of each array for row k, its 16
 // bits in both halves so that a 32-bit broadcast gives every lane.
-enum RowValue {
-    index_base,
-    index_step,
-    u_fraction,
-    v_fraction,
-    shade_base,
-    depth_hi,
-    depth_lo,
-    row_values
-};
+enum RowValue { index_base, index_step, u_fraction, v_fraction, shade_base, depth_hi, depth_lo, row_values };
 
 BRONDAVO_AVX2 void store_items(std::uint32_t* out, __m256i items)
 {
@@ -338,8 +331,7 @@ BRONDAVO_AVX2 __m128i texel_at_lane(const Pixel* tex, const std::uint16_t* indic
 
 BRONDAVO_AVX2 __m128i texel_pair(const Pixel* tex, const std::uint16_t* indices, int item)
 {
-    return _mm_unpacklo_epi32(texel_at_lane(tex, indices, item),
-                              texel_at_lane(tex, indices, item + 1));
+    return _mm_unpacklo_epi32(texel_at_lane(tex, indices, item), texel_at_lane(tex, indices, item + 1));
 }
 
 // (c * w) >> 8 of each colour byte as the high half of (c << 8) * w, the
@@ -356,17 +348,15 @@ BRONDAVO_AVX2 __m256i shade8_avx2(__m256i old, __m256i texels, __m256i weights)
 BRONDAVO_AVX2 __m128i shade4_avx2(__m128i old, __m128i texels, __m128i weights)
 {
     const __m128i blue_red = _mm_mulhi_epu16(_mm_slli_epi16(texels, 8), weights);
-    const __m128i green = _mm_slli_epi16(
-        _mm_mulhi_epu16(_mm_and_si128(texels, _mm_set1_epi32(0x0000FF00)), weights), 8);
-    return _mm_blendv_epi8(_mm_or_si128(blue_red, green), old,
-                           _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i green =
+        _mm_slli_epi16(_mm_mulhi_epu16(_mm_and_si128(texels, _mm_set1_epi32(0x0000FF00)), weights), 8);
+    return _mm_blendv_epi8(_mm_or_si128(blue_red, green), old, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 // A 10 x 10 cell in 16-bit lanes: first the values of all ten rows, then
 // each row's ten pixels as eight and two. Every depth lies in 0..32767.
 __attribute__((target("avx2"))) void draw_cell_10x10_avx2(Pixel* origin, GridPoint tl, GridPoint tr,
-                                                          GridPoint br, GridPoint bl,
-                                                          const Pixel* tex)
+                                                          GridPoint br, GridPoint bl, const Pixel* tex)
 {
     const __m256i n = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_steps));
     // The ten rows' edge values and steps across, all at once.
@@ -396,22 +386,18 @@ __attribute__((target("avx2"))) void draw_cell_10x10_avx2(Pixel* origin, GridPoi
                 _mm256_slli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi32(row(v_fraction))), 8)));
         const __m256i weight = _mm256_max_epi16(
             _mm256_srai_epi16(
-                _mm256_sub_epi16(
-                    _mm256_sub_epi16(_mm256_set1_epi32(row(shade_base)),
-                                     _mm256_mullo_epi16(n, _mm256_set1_epi32(row(depth_hi)))),
-                    _mm256_mulhi_epu16(n, _mm256_set1_epi32(row(depth_lo)))),
+                _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi32(row(shade_base)),
+                                                  _mm256_mullo_epi16(n, _mm256_set1_epi32(row(depth_hi)))),
+                                 _mm256_mulhi_epu16(n, _mm256_set1_epi32(row(depth_lo)))),
                 6),
             _mm256_setzero_si256());
         // A pixel of weight 0 is black whatever its texel: fetch texel 0 for
         // it, which stays cached.
         alignas(32) std::uint16_t indices[16];
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(indices),
-            _mm256_andnot_si256(_mm256_cmpeq_epi16(weight, _mm256_setzero_si256()), index));
-        const __m128i first4 =
-            _mm_unpacklo_epi64(texel_pair(tex, indices, 0), texel_pair(tex, indices, 2));
-        const __m128i next4 =
-            _mm_unpacklo_epi64(texel_pair(tex, indices, 4), texel_pair(tex, indices, 6));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(indices),
+                           _mm256_andnot_si256(_mm256_cmpeq_epi16(weight, _mm256_setzero_si256()), index));
+        const __m128i first4 = _mm_unpacklo_epi64(texel_pair(tex, indices, 0), texel_pair(tex, indices, 2));
+        const __m128i next4 = _mm_unpacklo_epi64(texel_pair(tex, indices, 4), texel_pair(tex, indices, 6));
         const __m256i texels8 = _mm256_inserti128_si256(_mm256_castsi128_si256(first4), next4, 1);
         const __m128i texels2 = texel_pair(tex, indices, 8);
         Pixel* out = origin + k * screen_width + 1;
@@ -419,9 +405,8 @@ __attribute__((target("avx2"))) void draw_cell_10x10_avx2(Pixel* origin, GridPoi
         auto* out2 = reinterpret_cast<__m128i*>(out + 8);
         const __m256i shaded8 =
             shade8_avx2(_mm256_loadu_si256(out8), texels8, _mm256_unpacklo_epi16(weight, weight));
-        const __m128i shaded2 =
-            shade4_avx2(_mm_loadl_epi64(out2), texels2,
-                        _mm256_castsi256_si128(_mm256_unpackhi_epi16(weight, weight)));
+        const __m128i shaded2 = shade4_avx2(_mm_loadl_epi64(out2), texels2,
+                                            _mm256_castsi256_si128(_mm256_unpackhi_epi16(weight, weight)));
         _mm256_storeu_si256(out8, shaded8);
         _mm_storel_epi64(out2, shaded2);
     }
@@ -435,9 +420,8 @@ void draw_cell_10x10_sse2(Pixel* origin, GridPoint tl, GridPoint tr, GridPoint b
 
 // The same instructions in the three-operand encoding, without the register
 // copies the two-operand one needs.
-__attribute__((target("avx"))) void draw_cell_10x10_avx(Pixel* origin, GridPoint tl,
-                                                        GridPoint tr, GridPoint br, GridPoint bl,
-                                                        const Pixel* tex)
+__attribute__((target("avx"))) void draw_cell_10x10_avx(Pixel* origin, GridPoint tl, GridPoint tr,
+                                                        GridPoint br, GridPoint bl, const Pixel* tex)
 {
     draw_cell_10x10(origin, tl, tr, br, bl, tex);
 }
@@ -453,8 +437,7 @@ void draw_black_10x10(Pixel* origin)
 {
     for (int k = 0; k < 10; ++k) {
         Pixel* p = origin + k * screen_width + 1;
-        for (int j = 0; j < 10; ++j)
-            p[j] &= 0xFF000000u;
+        for (int j = 0; j < 10; ++j) p[j] &= 0xFF000000u;
     }
 }
 
@@ -467,8 +450,7 @@ void draw_rows(int x0, int y0, int h, int w, Pixel* dst, const Pixel* tex)
         const std::uint32_t d = static_cast<std::uint32_t>(left_depth[k]) << 16;
         const std::uint32_t du = static_cast<std::uint32_t>(edge_step(left_u[k], right_u[k], w));
         const std::uint32_t dv = static_cast<std::uint32_t>(edge_step(left_v[k], right_v[k], w));
-        const std::uint32_t dd =
-            static_cast<std::uint32_t>(edge_step(left_depth[k], right_depth[k], w));
+        const std::uint32_t dd = static_cast<std::uint32_t>(edge_step(left_depth[k], right_depth[k], w));
         draw_row(dst + ((y0 + k) * screen_width + x0), w, u, v, d, du, dv, dd, tex);
     }
 }
@@ -496,19 +478,15 @@ void step_fill(std::int32_t* table, int first, int last, std::int32_t start, std
 
 namespace {
 
-void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-               GridPoint bl, Pixel* dst, const Pixel* tex, bool may_use_avx)
+void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
+               Pixel* dst, const Pixel* tex, bool may_use_avx)
 {
     // A corner without a hit borrows its clockwise neighbour's texel at a
     // depth that shades to black; each test sees the ones before it.
-    if (tl.depth == -1)
-        tl = {tr.u, tr.v, missing_depth};
-    if (tr.depth == -1)
-        tr = {br.u, br.v, missing_depth};
-    if (br.depth == -1)
-        br = {bl.u, bl.v, missing_depth};
-    if (bl.depth == -1)
-        bl = {tl.u, tl.v, missing_depth};
+    if (tl.depth == -1) tl = {tr.u, tr.v, missing_depth};
+    if (tr.depth == -1) tr = {br.u, br.v, missing_depth};
+    if (br.depth == -1) br = {bl.u, bl.v, missing_depth};
+    if (bl.depth == -1) bl = {tl.u, tl.v, missing_depth};
 
     const int h = y1 - y0, w = x1 - x0;
     // Corner depths in 0..32767 keep every interpolated depth there too: the
@@ -535,14 +513,14 @@ void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridP
 
 }  // namespace
 
-void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-                    GridPoint bl, Pixel* dst, const Pixel* tex)
+void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
+                    Pixel* dst, const Pixel* tex)
 {
     draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, true);
 }
 
-void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr,
-                             GridPoint br, GridPoint bl, Pixel* dst, const Pixel* tex)
+void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
+                             GridPoint bl, Pixel* dst, const Pixel* tex)
 {
     draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, false);
 }

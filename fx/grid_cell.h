@@ -12,5 +12,5 @@ struct GridPoint {
 };
 
 void step_fill(std::int32_t* table, int first, int last, std::int32_t start, std::int32_t step);
-void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-                    GridPoint bl, Pixel* dst, const Pixel* tex);
+void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
+                    Pixel* dst, const Pixel* tex);

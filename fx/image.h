@@ -10,7 +10,7 @@ using Pixel = std::uint32_t;
 constexpr int screen_width = 320;
 constexpr int screen_height = 200;
 constexpr int picture_pixels = screen_width * screen_height;  // 64,000
-constexpr int picture_bytes = picture_pixels * 4;               // 256,000
+constexpr int picture_bytes = picture_pixels * 4;             // 256,000
 
 // A 320x200 picture lives in storage of 65,536 pixels: the picture is the
 // first 64,000, the 1,536 behind it are a spare tail that starts out zero.

@@ -41,17 +41,16 @@ __attribute__((target("avx2"))) void search_planes_avx2(std::int32_t sin_a, std:
             const __m256i Y = divide8(_mm256_mullo_epi32(y, mid), magic, shift);
             const __m256i P = _mm256_srai_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(mid, sa), _mm256_mullo_epi32(X, ca)), 15);
-            const __m256i S = _mm256_srai_epi32(
-                _mm256_sub_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
-            const __m256i between = _mm256_and_si256(_mm256_cmpgt_epi32(S, below_between),
-                                                     _mm256_cmpgt_epi32(above_between, S));
-            const __m256i band = _mm256_and_si256(_mm256_cmpgt_epi32(S, below_band),
-                                                  _mm256_cmpgt_epi32(above_band, S));
+            const __m256i S =
+                _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
+            const __m256i between =
+                _mm256_and_si256(_mm256_cmpgt_epi32(S, below_between), _mm256_cmpgt_epi32(above_between, S));
+            const __m256i band =
+                _mm256_and_si256(_mm256_cmpgt_epi32(S, below_band), _mm256_cmpgt_epi32(above_band, S));
             const __m256i hit = _mm256_andnot_si256(done, _mm256_andnot_si256(between, band));
             found = _mm256_blendv_epi8(found, mid, hit);
             done = _mm256_or_si256(done, hit);
-            if (_mm256_movemask_epi8(done) == -1)
-                break;
+            if (_mm256_movemask_epi8(done) == -1) break;
             const __m256i new_near = _mm256_blendv_epi8(near, mid, between);
             far = _mm256_blendv_epi8(mid, far, between);
             near = new_near;
@@ -62,8 +61,8 @@ __attribute__((target("avx2"))) void search_planes_avx2(std::int32_t sin_a, std:
 }
 
 // One point's u and v from the depth of its hit.
-GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos_a,
-                     std::int32_t sin_b, std::int32_t cos_b, Divisor divisor, int texture_offset)
+GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos_a, std::int32_t sin_b,
+                     std::int32_t cos_b, Divisor divisor, int texture_offset)
 {
     const std::int32_t X = divide(wrap_mul(point_x[i], z), divisor);
     const std::int32_t Y = divide(wrap_mul(point_y[i], z), divisor);
@@ -75,8 +74,7 @@ GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos
 
 }  // namespace
 
-void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine,
-                        int texture_offset)
+void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
     if (!have_avx2()) {
         cast_planes_points_portable(roll, yaw, focal, sine, texture_offset);
@@ -87,13 +85,12 @@ void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine,
     const Divisor divisor = make_divisor(focal);
     search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal);
     for (int i = 0; i < grid_points; ++i)
-        ray_grid[i] = hit_depth[i] < 0 ? GridPoint{0, 0, -1}
-                                       : planes_hit(i, hit_depth[i], sin_a, cos_a, sin_b, cos_b,
-                                                    divisor, texture_offset);
+        ray_grid[i] = hit_depth[i] < 0
+                          ? GridPoint{0, 0, -1}
+                          : planes_hit(i, hit_depth[i], sin_a, cos_a, sin_b, cos_b, divisor, texture_offset);
 }
 
-void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine,
-                                 int texture_offset)
+void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
     const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
@@ -111,7 +108,7 @@ void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_
             const std::int32_t S = wrap_sub(wrap_mul(P, sin_b), wrap_mul(Y, cos_b)) >> 15;
             const std::uint32_t from_below = static_cast<std::uint32_t>(S) + 1040u;
             const bool between = from_below - 17u <= 2046u;  // |S| <= 1023
-            if (from_below <= 2080u && !between) {            // 1024 <= |S| <= 1040
+            if (from_below <= 2080u && !between) {           // 1024 <= |S| <= 1040
                 const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
                 const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
                 ray_grid[i] = {wrap_add(Q / 80, texture_offset), R / 20, z};
@@ -124,8 +121,8 @@ void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_
     end_ray_searches(active_count);
 }
 
-void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset,
-                 Pixel* dst, const Pixel* tex)
+void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset, Pixel* dst,
+                 const Pixel* tex)
 {
     cast_planes_points(roll, yaw, focal, sine, texture_offset);
     draw_ray_grid(dst, tex);

@@ -22,8 +22,7 @@ int begin_ray_searches(std::int32_t focal)
 
 void end_ray_searches(int active_count)
 {
-    for (int a = 0; a < active_count; ++a)
-        ray_grid[ray_active[a]] = {0, 0, -1};
+    for (int a = 0; a < active_count; ++a) ray_grid[ray_active[a]] = {0, 0, -1};
 }
 
 void draw_ray_grid(Pixel* dst, const Pixel* tex)
@@ -32,8 +31,8 @@ void draw_ray_grid(Pixel* dst, const Pixel* tex)
         const GridPoint* top = ray_grid + r * grid_columns;
         const GridPoint* bottom = top + grid_columns;
         for (int c = 0; c < grid_columns - 1; ++c)
-            draw_grid_cell(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1],
-                           bottom[c + 1], bottom[c], dst, tex);
+            draw_grid_cell(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1], bottom[c + 1],
+                           bottom[c], dst, tex);
     }
     std::memset(ray_grid, 0, sizeof ray_grid);
 }
@@ -45,11 +44,9 @@ Divisor make_divisor(std::int32_t d)
     // exact. A power of two (1 included, where the error would reach a whole
     // unit at |n| = 2^31) takes the exact magic 2^31.
     int log2_ceiling = 0;
-    while ((std::int64_t{1} << log2_ceiling) < d)
-        ++log2_ceiling;
+    while ((std::int64_t{1} << log2_ceiling) < d) ++log2_ceiling;
     const int shift = 31 + log2_ceiling;
-    if ((std::int64_t{1} << log2_ceiling) == d)
-        return {std::uint64_t{1} << 31, shift};
+    if ((std::int64_t{1} << log2_ceiling) == d) return {std::uint64_t{1} << 31, shift};
     const std::uint64_t magic = ((std::uint64_t{1} << shift) / static_cast<std::uint64_t>(d)) + 1;
     return {magic, shift};
 }

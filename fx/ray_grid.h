@@ -13,14 +13,20 @@
 constexpr int grid_rows = 21;
 constexpr int grid_columns = 33;
 constexpr int grid_points = grid_rows * grid_columns;  // 693
-constexpr int grid_far_depth = 32768;                   // far end of every search
+constexpr int grid_far_depth = 32768;                  // far end of every search
 
 // Point (r, c) is at r * grid_columns + c; it looks through screen offset
 // (grid_x(c), grid_y(r)) from the centre. All zero between calls.
 extern GridPoint ray_grid[grid_points];
 
-constexpr int grid_x(int c) { return -160 + 10 * c; }
-constexpr int grid_y(int r) { return -100 + 10 * r; }
+constexpr int grid_x(int c)
+{
+    return -160 + 10 * c;
+}
+constexpr int grid_y(int r)
+{
+    return -100 + 10 * r;
+}
 
 // The screen offsets of every point, by point index.
 struct GridOffsets {
@@ -44,20 +50,18 @@ inline constexpr const std::int32_t* point_y = grid_offsets.y;
 void draw_ray_grid(Pixel* dst, const Pixel* tex);
 
 // draw_grid_cell in plain SSE2, which it falls back to on CPUs without AVX.
-void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr,
-                             GridPoint br, GridPoint bl, Pixel* dst, const Pixel* tex);
+void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
+                             GridPoint bl, Pixel* dst, const Pixel* tex);
 
 // The cast passes alone: they fill ray_grid and leave it filled.
-void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                        int amplitude, int texture_offset);
-void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine,
+void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
                         int texture_offset);
+void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset);
 // The tunnel search without AVX2, which cast_tunnel_points falls back to.
-void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine,
-                                 int period, int amplitude, int texture_offset);
+void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine, int period,
+                                 int amplitude, int texture_offset);
 // The plane search without AVX2, which cast_planes_points falls back to.
-void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine,
-                                 int texture_offset);
+void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset);
 
 // The tunnel's wave term round(amplitude * sin(atan2(r2, r1) * 512 / period)),
 // ties to even: the 80-bit extended form, and the fast form that must agree
@@ -105,8 +109,7 @@ inline std::int32_t divide(std::int32_t n, Divisor d)
 struct Bracket {
     std::int32_t near, far, mid;
 };
-inline Bracket next_bracket(std::int32_t near, std::int32_t far, std::int32_t mid,
-                            std::int32_t inside_mask)
+inline Bracket next_bracket(std::int32_t near, std::int32_t far, std::int32_t mid, std::int32_t inside_mask)
 {
     const std::int32_t new_near = near ^ ((near ^ mid) & inside_mask);
     const std::int32_t new_far = mid ^ ((mid ^ far) & inside_mask);
@@ -154,7 +157,6 @@ constexpr LaneOffsets make_lane_offsets()
 }
 inline constexpr LaneOffsets lane_offsets = make_lane_offsets();
 
-
 // divide() for eight lanes: the 64-bit products of the magnitudes by the
 // magic (below 2^32), even and odd lanes apart.
 __attribute__((target("avx2"))) inline __m256i divide8(__m256i n, __m256i magic, __m128i shift)
@@ -162,12 +164,10 @@ __attribute__((target("avx2"))) inline __m256i divide8(__m256i n, __m256i magic,
     const __m256i sign = _mm256_srai_epi32(n, 31);
     const __m256i magnitude = _mm256_abs_epi32(n);  // 2^31 stays 2^31 seen unsigned
     const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(magnitude, magic), shift);
-    const __m256i odd =
-        _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(magnitude, 32), magic), shift);
+    const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(magnitude, 32), magic), shift);
     const __m256i q = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
     return _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign);
 }
-
 
 // Whether this CPU runs the AVX2 searches.
 bool have_avx2();

@@ -16,7 +16,10 @@ void fill(std::int32_t* table, int h, std::int32_t top, std::int32_t bottom)
     step_fill(table, 0, h, shl16(top), shl16(wrap_sub(bottom, top)) / h);
 }
 
-std::int32_t sar15(std::int32_t a) { return a >> 15; }
+std::int32_t sar15(std::int32_t a)
+{
+    return a >> 15;
+}
 
 struct Rotations {
     std::int32_t sin_a, cos_a, sin_b, cos_b;
@@ -31,16 +34,15 @@ void draw_cells_reference(const GridPoint* grid, Pixel* dst, const Pixel* tex)
 {
     for (int r = 0; r < grid_rows - 1; ++r)
         for (int c = 0; c < grid_columns - 1; ++c)
-            draw_grid_cell_reference(10 * c, 10 * r, 10 * c + 10, 10 * r + 10,
-                                     grid[r * grid_columns + c], grid[r * grid_columns + c + 1],
-                                     grid[(r + 1) * grid_columns + c + 1],
+            draw_grid_cell_reference(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, grid[r * grid_columns + c],
+                                     grid[r * grid_columns + c + 1], grid[(r + 1) * grid_columns + c + 1],
                                      grid[(r + 1) * grid_columns + c], dst, tex);
 }
 
 }  // namespace
 
-void draw_grid_cell_reference(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr,
-                              GridPoint br, GridPoint bl, Pixel* dst, const Pixel* tex)
+void draw_grid_cell_reference(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
+                              GridPoint bl, Pixel* dst, const Pixel* tex)
 {
     if (tl.depth == -1) {
         tl.u = tr.u;
@@ -86,20 +88,17 @@ void draw_grid_cell_reference(int x0, int y0, int x1, int y1, GridPoint tl, Grid
             v = wrap_add(v, dv);
             d = wrap_add(d, dd);
             const std::uint32_t t =
-                (static_cast<std::uint32_t>((v >> 16) * 256) + static_cast<std::uint32_t>(u >> 16)) %
-                65536u;
+                (static_cast<std::uint32_t>((v >> 16) * 256) + static_cast<std::uint32_t>(u >> 16)) % 65536u;
             p = p + 1;
             int weight = 256 - (d >> 22);
-            if (weight < 0)
-                weight = 0;
+            if (weight < 0) weight = 0;
             for (int c = 0; c < 3; ++c)
                 out[4 * p + c] = static_cast<std::uint8_t>((in[4 * t + c] * weight) >> 8);
         }
     }
 }
 
-std::int32_t tunnel_wall_value_reference(std::int32_t r1, std::int32_t r2, int period,
-                                         int amplitude)
+std::int32_t tunnel_wall_value_reference(std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {
     const std::int32_t n = wrap_add(wrap_mul(r1, r1), wrap_mul(r2, r2));
     // A sum of squares that wrapped negative has no root; like the FPU's
@@ -109,9 +108,8 @@ std::int32_t tunnel_wall_value_reference(std::int32_t r1, std::int32_t r2, int p
     return wrap_add(s, tunnel_wave_extended(r1, r2, period, amplitude));
 }
 
-void cast_tunnel_points_reference(GridPoint* grid, int yaw, int roll, int focal,
-                                  const std::int32_t* sine, int period, int amplitude,
-                                  int texture_offset)
+void cast_tunnel_points_reference(GridPoint* grid, int yaw, int roll, int focal, const std::int32_t* sine,
+                                  int period, int amplitude, int texture_offset)
 {
     const Rotations rot = rotations(sine, yaw, roll);
     for (int r = 0; r < grid_rows; ++r)
@@ -123,14 +121,10 @@ void cast_tunnel_points_reference(GridPoint* grid, int yaw, int roll, int focal,
                 const std::int32_t X = wrap_mul(x, mid) / focal;
                 const std::int32_t Y = wrap_mul(y, mid) / focal;
                 const std::int32_t Z = mid;
-                const std::int32_t P =
-                    sar15(wrap_add(wrap_mul(X, rot.cos_a), wrap_mul(Z, rot.sin_a)));
-                const std::int32_t Q =
-                    sar15(wrap_sub(wrap_mul(Z, rot.cos_a), wrap_mul(X, rot.sin_a)));
-                const std::int32_t R1 =
-                    sar15(wrap_sub(wrap_mul(P, rot.cos_b), wrap_mul(Y, rot.sin_b)));
-                const std::int32_t R2 =
-                    sar15(wrap_add(wrap_mul(P, rot.sin_b), wrap_mul(Y, rot.cos_b)));
+                const std::int32_t P = sar15(wrap_add(wrap_mul(X, rot.cos_a), wrap_mul(Z, rot.sin_a)));
+                const std::int32_t Q = sar15(wrap_sub(wrap_mul(Z, rot.cos_a), wrap_mul(X, rot.sin_a)));
+                const std::int32_t R1 = sar15(wrap_sub(wrap_mul(P, rot.cos_b), wrap_mul(Y, rot.sin_b)));
+                const std::int32_t R2 = sar15(wrap_add(wrap_mul(P, rot.sin_b), wrap_mul(Y, rot.cos_b)));
                 const std::int32_t rho = tunnel_wall_value_reference(R1, R2, period, amplitude);
                 if (rho <= 1023) {
                     near = mid;
@@ -147,8 +141,8 @@ void cast_tunnel_points_reference(GridPoint* grid, int yaw, int roll, int focal,
         }
 }
 
-void cast_planes_points_reference(GridPoint* grid, int roll, int yaw, int focal,
-                                  const std::int32_t* sine, int texture_offset)
+void cast_planes_points_reference(GridPoint* grid, int roll, int yaw, int focal, const std::int32_t* sine,
+                                  int texture_offset)
 {
     const Rotations rot = rotations(sine, yaw, roll);
     for (int r = 0; r < grid_rows; ++r)
@@ -160,14 +154,10 @@ void cast_planes_points_reference(GridPoint* grid, int roll, int yaw, int focal,
                 const std::int32_t X = wrap_mul(x, mid) / focal;
                 const std::int32_t Y = wrap_mul(y, mid) / focal;
                 const std::int32_t Z = mid;
-                const std::int32_t P =
-                    sar15(wrap_add(wrap_mul(Z, rot.sin_a), wrap_mul(X, rot.cos_a)));
-                const std::int32_t Q =
-                    sar15(wrap_sub(wrap_mul(Z, rot.cos_a), wrap_mul(X, rot.sin_a)));
-                const std::int32_t R =
-                    sar15(wrap_add(wrap_mul(P, rot.cos_b), wrap_mul(Y, rot.sin_b)));
-                const std::int32_t S =
-                    sar15(wrap_sub(wrap_mul(P, rot.sin_b), wrap_mul(Y, rot.cos_b)));
+                const std::int32_t P = sar15(wrap_add(wrap_mul(Z, rot.sin_a), wrap_mul(X, rot.cos_a)));
+                const std::int32_t Q = sar15(wrap_sub(wrap_mul(Z, rot.cos_a), wrap_mul(X, rot.sin_a)));
+                const std::int32_t R = sar15(wrap_add(wrap_mul(P, rot.cos_b), wrap_mul(Y, rot.sin_b)));
+                const std::int32_t S = sar15(wrap_sub(wrap_mul(P, rot.sin_b), wrap_mul(Y, rot.cos_b)));
                 if (S >= -1023 && S <= 1023) {
                     near = mid;
                     mid = (mid + far) >> 1;
@@ -183,17 +173,16 @@ void cast_planes_points_reference(GridPoint* grid, int roll, int yaw, int focal,
         }
 }
 
-void cast_tunnel_reference(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                           int amplitude, int texture_offset, Pixel* dst, const Pixel* tex)
+void cast_tunnel_reference(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                           int texture_offset, Pixel* dst, const Pixel* tex)
 {
     static GridPoint grid[grid_points];
-    cast_tunnel_points_reference(grid, yaw, roll, focal, sine, period, amplitude,
-                                 texture_offset);
+    cast_tunnel_points_reference(grid, yaw, roll, focal, sine, period, amplitude, texture_offset);
     draw_cells_reference(grid, dst, tex);
 }
 
-void cast_planes_reference(int roll, int yaw, int focal, const std::int32_t* sine,
-                           int texture_offset, Pixel* dst, const Pixel* tex)
+void cast_planes_reference(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset,
+                           Pixel* dst, const Pixel* tex)
 {
     static GridPoint grid[grid_points];
     cast_planes_points_reference(grid, roll, yaw, focal, sine, texture_offset);

@@ -40,13 +40,16 @@ constexpr int huge_amplitude_limit = 1 << 30;
 
 WaveKind wave_kind(int period, int amplitude)
 {
-    if (amplitude == 0)
-        return WaveKind::none;
+    if (amplitude == 0) return WaveKind::none;
     switch (period < 0 ? -period : period) {
-    case 256: return WaveKind::double_angle;
-    case 128: return WaveKind::quadruple_angle;
-    case 64: return WaveKind::octuple_angle;
-    default: return WaveKind::general;
+        case 256:
+            return WaveKind::double_angle;
+        case 128:
+            return WaveKind::quadruple_angle;
+        case 64:
+            return WaveKind::octuple_angle;
+        default:
+            return WaveKind::general;
     }
 }
 
@@ -60,15 +63,13 @@ double wave_sine(std::int32_t r1, std::int32_t r2, int period)
         return std::sin(std::atan2(s, c) * 512.0 / static_cast<double>(period));
     } else {
         const double cc = c * c, ss = s * s, n = cc + ss;
-        if (n == 0.0)
-            return 0.0;
+        if (n == 0.0) return 0.0;
         if constexpr (kind == WaveKind::double_angle)
             return 2.0 * c * s / n;
         else if constexpr (kind == WaveKind::quadruple_angle)
             return 4.0 * c * s * (cc - ss) / (n * n);
         else
-            return 8.0 * c * s * (cc - ss) * (cc * cc - 6.0 * cc * ss + ss * ss) /
-                   ((n * n) * (n * n));
+            return 8.0 * c * s * (cc - ss) * (cc * cc - 6.0 * cc * ss + ss * ss) / ((n * n) * (n * n));
     }
 }
 
@@ -83,9 +84,8 @@ std::int32_t wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitu
         const double y = static_cast<double>(amplitude) * sign * wave_sine<kind>(r1, r2, period);
         const std::int32_t w = _mm_cvtsd_si32(_mm_set_sd(y));  // nearest, ties to even
         const double magnitude = std::fabs(static_cast<double>(amplitude));
-        const double turns = kind == WaveKind::general
-                                 ? std::fabs(512.0 / static_cast<double>(period)) + 1.0
-                                 : 1.0;
+        const double turns =
+            kind == WaveKind::general ? std::fabs(512.0 / static_cast<double>(period)) + 1.0 : 1.0;
         // The double value is off by far less than this from the extended one.
         const double margin = 1e-9 + magnitude * turns * 1e-12;
         if (std::fabs(y - static_cast<double>(w)) > 0.5 - margin) [[unlikely]]
@@ -100,21 +100,17 @@ int compare_with_wall(std::int32_t n, std::int32_t w)
 {
     const std::int64_t k_inside = std::int64_t{inside_limit} - w;
     const std::int64_t k_wall = std::int64_t{wall_limit} - w;
-    if (k_inside >= 0 && n <= k_inside * k_inside + k_inside)
-        return -1;
-    if (k_wall >= 0 && n <= k_wall * k_wall + k_wall)
-        return 0;
+    if (k_inside >= 0 && n <= k_inside * k_inside + k_inside) return -1;
+    if (k_wall >= 0 && n <= k_wall * k_wall + k_wall) return 0;
     return 1;
 }
 
 // The same comparison when the sum of squares wrapped or the amplitude is
 // too large for the form above: rho formed as the wrapping sum itself.
-int compare_with_wall_wide(std::int32_t n, std::int32_t r1, std::int32_t r2, int period,
-                           int amplitude)
+int compare_with_wall_wide(std::int32_t n, std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {
     const std::int32_t s =
-        n < 0 ? INT32_MIN
-              : static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(n))));
+        n < 0 ? INT32_MIN : static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(n))));
     const std::int32_t rho = wrap_add(s, tunnel_wave_term(r1, r2, period, amplitude));
     return rho <= inside_limit ? -1 : rho <= wall_limit ? 0 : 1;
 }
@@ -143,16 +139,12 @@ void search_all(const TunnelSetup& setup)
             const std::int32_t z = ray_mid[i];
             const std::int32_t X = divide(wrap_mul(x, z), setup.focal);
             const std::int32_t Y = divide(wrap_mul(y, z), setup.focal);
-            const std::int32_t P =
-                wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
-            const std::int32_t R1 =
-                wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
-            const std::int32_t R2 =
-                wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
+            const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
+            const std::int32_t R1 = wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
+            const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
             const int side = classify<kind>(R1, R2, setup);
             if (side == 0) {
-                const std::int32_t Q =
-                    wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
+                const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
                 ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
                 continue;
             }
@@ -192,8 +184,8 @@ __attribute__((target("avx2"))) __m256d wave_sine4(__m256d c, __m256d s)
         const __m256d cos4 = _mm256_add_pd(
             _mm256_sub_pd(_mm256_mul_pd(cc, cc), _mm256_mul_pd(_mm256_set1_pd(6.0), _mm256_mul_pd(cc, ss))),
             _mm256_mul_pd(ss, ss));
-        num = _mm256_mul_pd(
-            _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(8.0), cs), _mm256_sub_pd(cc, ss)), cos4);
+        num =
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(8.0), cs), _mm256_sub_pd(cc, ss)), cos4);
         den = _mm256_mul_pd(n2, n2);
     }
     // n = 0 only at r1 = r2 = 0, where the sine is 0 (num is 0 too).
@@ -204,14 +196,12 @@ __attribute__((target("avx2"))) __m256d wave_sine4(__m256d c, __m256d s)
 
 // Rounded wave terms of four lanes, and a 4-bit mask of lanes near a tie.
 template <WaveKind kind>
-__attribute__((target("avx2"))) __m128i wave_terms4(__m128i r1, __m128i r2, __m256d scale,
-                                                    __m256d tie_limit, int& near_tie)
+__attribute__((target("avx2"))) __m128i wave_terms4(__m128i r1, __m128i r2, __m256d scale, __m256d tie_limit,
+                                                    int& near_tie)
 {
-    const __m256d y =
-        _mm256_mul_pd(scale, wave_sine4<kind>(_mm256_cvtepi32_pd(r1), _mm256_cvtepi32_pd(r2)));
+    const __m256d y = _mm256_mul_pd(scale, wave_sine4<kind>(_mm256_cvtepi32_pd(r1), _mm256_cvtepi32_pd(r2)));
     const __m256d rounded = _mm256_round_pd(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d distance =
-        _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_sub_pd(y, rounded));
+    const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_sub_pd(y, rounded));
     near_tie = _mm256_movemask_pd(_mm256_cmp_pd(distance, tie_limit, _CMP_GT_OQ));
     return _mm256_cvtpd_epi32(rounded);
 }
@@ -252,22 +242,20 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
             const __m256i Y = divide8(_mm256_mullo_epi32(y, mid), magic, shift);
             const __m256i P = _mm256_srai_epi32(
                 _mm256_add_epi32(_mm256_mullo_epi32(X, ca), _mm256_mullo_epi32(mid, sa)), 15);
-            const __m256i R1 = _mm256_srai_epi32(
-                _mm256_sub_epi32(_mm256_mullo_epi32(P, cb), _mm256_mullo_epi32(Y, sb)), 15);
-            const __m256i R2 = _mm256_srai_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
-            const __m256i n =
-                _mm256_add_epi32(_mm256_mullo_epi32(R1, R1), _mm256_mullo_epi32(R2, R2));
+            const __m256i R1 =
+                _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(P, cb), _mm256_mullo_epi32(Y, sb)), 15);
+            const __m256i R2 =
+                _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
+            const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(R1, R1), _mm256_mullo_epi32(R2, R2));
             __m256i w = _mm256_setzero_si256();
             int special = _mm256_movemask_ps(_mm256_castsi256_ps(n));  // wrapped sums
             if constexpr (kind != WaveKind::none) {
                 int tie_lo = 0, tie_hi = 0;
-                const __m128i w_lo = wave_terms4<kind>(_mm256_castsi256_si128(R1),
-                                                       _mm256_castsi256_si128(R2), scale,
-                                                       tie_limit, tie_lo);
-                const __m128i w_hi = wave_terms4<kind>(_mm256_extracti128_si256(R1, 1),
-                                                       _mm256_extracti128_si256(R2, 1), scale,
-                                                       tie_limit, tie_hi);
+                const __m128i w_lo = wave_terms4<kind>(_mm256_castsi256_si128(R1), _mm256_castsi256_si128(R2),
+                                                       scale, tie_limit, tie_lo);
+                const __m128i w_hi =
+                    wave_terms4<kind>(_mm256_extracti128_si256(R1, 1), _mm256_extracti128_si256(R2, 1), scale,
+                                      tie_limit, tie_hi);
                 w = _mm256_inserti128_si256(_mm256_castsi128_si256(w_lo), w_hi, 1);
                 special |= tie_lo | (tie_hi << 4);
             }
@@ -282,9 +270,8 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
                 _mm256_store_si256(reinterpret_cast<__m256i*>(wall_lanes), wall);
                 for (int l = 0; l < 8; ++l)
                     if (special & (1 << l)) {
-                        const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l],
-                                                                r2_lanes[l], setup.period,
-                                                                setup.amplitude);
+                        const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l], r2_lanes[l],
+                                                                setup.period, setup.amplitude);
                         inside_lanes[l] = side < 0 ? -1 : 0;
                         wall_lanes[l] = side <= 0 ? -1 : 0;
                     }
@@ -294,8 +281,7 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
             const __m256i hit = _mm256_andnot_si256(done, _mm256_andnot_si256(inside, wall));
             found = _mm256_blendv_epi8(found, mid, hit);
             done = _mm256_or_si256(done, hit);
-            if (_mm256_movemask_epi8(done) == -1)
-                break;
+            if (_mm256_movemask_epi8(done) == -1) break;
             const __m256i new_near = _mm256_blendv_epi8(near, mid, inside);
             far = _mm256_blendv_epi8(mid, far, inside);
             near = new_near;
@@ -323,8 +309,7 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
 std::int32_t tunnel_wave_extended(std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {
     const long double theta =
-        (r1 == 0 && r2 == 0) ? 0.0L
-                             : atan2l(static_cast<long double>(r2), static_cast<long double>(r1));
+        (r1 == 0 && r2 == 0) ? 0.0L : atan2l(static_cast<long double>(r2), static_cast<long double>(r1));
     const long double argument = theta * 512.0L / static_cast<long double>(period);
     const long double value = static_cast<long double>(amplitude) * sinl(argument);
     // Ties to even in the default rounding mode; kept to 32 bits.
@@ -336,21 +321,24 @@ std::int32_t tunnel_wave_term(std::int32_t r1, std::int32_t r2, int period, int 
     if (amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit)
         return tunnel_wave_extended(r1, r2, period, amplitude);
     switch (wave_kind(period, amplitude)) {
-    case WaveKind::none: return 0;
-    case WaveKind::double_angle: return wave_term<WaveKind::double_angle>(r1, r2, period, amplitude);
-    case WaveKind::quadruple_angle:
-        return wave_term<WaveKind::quadruple_angle>(r1, r2, period, amplitude);
-    case WaveKind::octuple_angle:
-        return wave_term<WaveKind::octuple_angle>(r1, r2, period, amplitude);
-    case WaveKind::general: break;
+        case WaveKind::none:
+            return 0;
+        case WaveKind::double_angle:
+            return wave_term<WaveKind::double_angle>(r1, r2, period, amplitude);
+        case WaveKind::quadruple_angle:
+            return wave_term<WaveKind::quadruple_angle>(r1, r2, period, amplitude);
+        case WaveKind::octuple_angle:
+            return wave_term<WaveKind::octuple_angle>(r1, r2, period, amplitude);
+        case WaveKind::general:
+            break;
     }
     return wave_term<WaveKind::general>(r1, r2, period, amplitude);
 }
 
 namespace {
 
-TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                         int amplitude, int texture_offset)
+TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                         int texture_offset)
 {
     return {sine[yaw],
             sine[yaw + 16384],
@@ -366,8 +354,8 @@ TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine,
 
 }  // namespace
 
-void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                        int amplitude, int texture_offset)
+void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                        int texture_offset)
 {
     const WaveKind kind = wave_kind(period, amplitude);
     if (!have_avx2() || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
@@ -375,28 +363,45 @@ void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, 
         cast_tunnel_points_portable(yaw, roll, focal, sine, period, amplitude, texture_offset);
         return;
     }
-    const TunnelSetup setup =
-        tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
     switch (kind) {
-    case WaveKind::none: search_avx2<WaveKind::none>(setup); break;
-    case WaveKind::double_angle: search_avx2<WaveKind::double_angle>(setup); break;
-    case WaveKind::quadruple_angle: search_avx2<WaveKind::quadruple_angle>(setup); break;
-    case WaveKind::octuple_angle: search_avx2<WaveKind::octuple_angle>(setup); break;
-    case WaveKind::general: break;
+        case WaveKind::none:
+            search_avx2<WaveKind::none>(setup);
+            break;
+        case WaveKind::double_angle:
+            search_avx2<WaveKind::double_angle>(setup);
+            break;
+        case WaveKind::quadruple_angle:
+            search_avx2<WaveKind::quadruple_angle>(setup);
+            break;
+        case WaveKind::octuple_angle:
+            search_avx2<WaveKind::octuple_angle>(setup);
+            break;
+        case WaveKind::general:
+            break;
     }
 }
 
-void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine,
-                                 int period, int amplitude, int texture_offset)
+void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine, int period,
+                                 int amplitude, int texture_offset)
 {
-    const TunnelSetup setup =
-        tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
     switch (wave_kind(period, amplitude)) {
-    case WaveKind::none: search_all<WaveKind::none>(setup); break;
-    case WaveKind::double_angle: search_all<WaveKind::double_angle>(setup); break;
-    case WaveKind::quadruple_angle: search_all<WaveKind::quadruple_angle>(setup); break;
-    case WaveKind::octuple_angle: search_all<WaveKind::octuple_angle>(setup); break;
-    case WaveKind::general: search_all<WaveKind::general>(setup); break;
+        case WaveKind::none:
+            search_all<WaveKind::none>(setup);
+            break;
+        case WaveKind::double_angle:
+            search_all<WaveKind::double_angle>(setup);
+            break;
+        case WaveKind::quadruple_angle:
+            search_all<WaveKind::quadruple_angle>(setup);
+            break;
+        case WaveKind::octuple_angle:
+            search_all<WaveKind::octuple_angle>(setup);
+            break;
+        case WaveKind::general:
+            search_all<WaveKind::general>(setup);
+            break;
     }
 }
 

@@ -11,7 +11,8 @@ MikMod_player_t library_tick = nullptr;
 
 }  // namespace
 
-void register_loader_and_drivers() {
+void register_loader_and_drivers()
+{
     if (registered) return;
     registered = true;
     MikMod_RegisterLoader(&load_xm);
@@ -24,11 +25,13 @@ void register_loader_and_drivers() {
     MikMod_RegisterDriver(&drv_offline);
 }
 
-void register_player_tick() {
+void register_player_tick()
+{
     const MikMod_player_t previous = MikMod_RegisterPlayer(player_tick);
     if (previous != player_tick) library_tick = previous;
 }
 
-void run_library_tick() {
+void run_library_tick()
+{
     if (library_tick != nullptr) library_tick();
 }

@@ -22,7 +22,8 @@ constexpr const char* module_file = "brondavo.xm";
 MODULE* music_module = nullptr;
 InterruptVector saved_timer_vector{};
 
-[[noreturn]] void fail(const char* format) {
+[[noreturn]] void fail(const char* format)
+{
     restore_text_mode();
     std::printf(format, MikMod_strerror(MikMod_errno));
     std::exit(0);
@@ -30,7 +31,8 @@ InterruptVector saved_timer_vector{};
 
 }  // namespace
 
-void music_start() {
+void music_start()
+{
     md_mixfreq = 44100;
     sound_blaster_buffer_bytes = 16000;
     md_mode = music_output_mode;
@@ -45,11 +47,13 @@ void music_start() {
     chain_interrupt_vector(timer_vector, InterruptVector{program_code_selector(), timer_tick});
 }
 
-void music_play() {
+void music_play()
+{
     if (music_module != nullptr) Player_Start(music_module);
 }
 
-void music_stop() {
+void music_stop()
+{
     if (music_module == nullptr) return;
     // Off the timer first: once the vector is back, no update can run.
     set_interrupt_vector(timer_vector, saved_timer_vector);
@@ -63,10 +67,14 @@ void music_stop() {
 // into the library from here. The master volume goes in before the tick, so
 // the voices the tick sends already carry it; the library's own tick then
 // advances the module and makes the output tempo follow the module's.
-void player_tick() {
+void player_tick()
+{
     const unsigned percent = std::min<unsigned>(music_volume.load(std::memory_order_relaxed), 100);
     md_musicvolume = static_cast<UBYTE>(percent * 128 / 100);
     run_library_tick();
 }
 
-void timer_tick() { MikMod_Update(); }
+void timer_tick()
+{
+    MikMod_Update();
+}

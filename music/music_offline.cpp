@@ -21,16 +21,24 @@ MODULE* offline_module = nullptr;
 std::int16_t* target = nullptr;
 int target_bytes = 0;
 
-BOOL offline_is_present() { return offline_driver_wanted ? 1 : 0; }
+BOOL offline_is_present()
+{
+    return offline_driver_wanted ? 1 : 0;
+}
 // Mixed in software, as by the library's own software drivers.
-int offline_init() {
+int offline_init()
+{
     md_mode |= DMODE_SOFT_MUSIC;
     return VC_Init();
 }
-void offline_exit() { VC_Exit(); }
+void offline_exit()
+{
+    VC_Exit();
+}
 
 // Runs inside MikMod_Update: mix exactly what the caller asked for.
-void offline_update() {
+void offline_update()
+{
     if (target == nullptr || target_bytes <= 0) return;
     VC_WriteBytes(reinterpret_cast<SBYTE*>(target), static_cast<ULONG>(target_bytes));
     target_bytes = 0;
@@ -49,7 +57,8 @@ constinit MDRIVER drv_offline = software_mixed_driver({
     .update = offline_update,
 });
 
-bool music_offline_open(const char* module_path, int mix_frequency) {
+bool music_offline_open(const char* module_path, int mix_frequency)
+{
     music_offline_close();
     if (module_path == nullptr) {
         std::fprintf(stderr, "music: no module file given\n");
@@ -82,7 +91,8 @@ bool music_offline_open(const char* module_path, int mix_frequency) {
     return true;
 }
 
-void music_offline_render(std::int16_t* frames, int frame_count) {
+void music_offline_render(std::int16_t* frames, int frame_count)
+{
     if (frames == nullptr) return;
     // In slices, so a long request never overflows the driver's byte count.
     constexpr int slice_frames = 1 << 16;
@@ -103,7 +113,8 @@ void music_offline_render(std::int16_t* frames, int frame_count) {
     }
 }
 
-void music_offline_close() {
+void music_offline_close()
+{
     if (offline_module == nullptr) return;
     Player_Stop();
     Player_Free(offline_module);

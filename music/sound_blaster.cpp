@@ -15,7 +15,8 @@ namespace {
 // BLASTER naming another port means the card is not found where promised.
 constexpr long card_port = 0x220;
 
-bool blaster_names_card() {
+bool blaster_names_card()
+{
     const char* settings = std::getenv("BLASTER");
     if (settings == nullptr) return true;
     for (const char* p = settings; *p != '\0'; ++p) {
@@ -25,9 +26,13 @@ bool blaster_names_card() {
     return true;
 }
 
-BOOL sb_is_present() { return sound_card_present() ? 1 : 0; }
+BOOL sb_is_present()
+{
+    return sound_card_present() ? 1 : 0;
+}
 
-int sb_init() {
+int sb_init()
+{
     if (!blaster_names_card()) {
         MikMod_errno = MMERR_DETECTING_DEVICE;
         return 1;
@@ -42,18 +47,21 @@ int sb_init() {
     return 0;
 }
 
-void sb_exit() {
+void sb_exit()
+{
     sound_card_close();
     VC_Exit();
 }
 
-void sb_play_stop() {
+void sb_play_stop()
+{
     sound_card_stop_stream();
     VC_PlayStop();
 }
 
 // Fill all the room the card has; the mixer calls the player on the way.
-void sb_update() {
+void sb_update()
+{
     for (int run_count = 0; run_count < 2; ++run_count) {
         const SoundRun run = sound_card_next_run();
         if (run.count <= 0) return;

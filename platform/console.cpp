@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-void console_put_char(int character) {
+void console_put_char(int character)
+{
     // Straight to the screen, as the BIOS writes at the cursor; formatted
     // output already waiting goes first so the line reads in order.
     std::fflush(stdout);
     const unsigned char byte = static_cast<unsigned char>(character);
-    while (write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {}
 }

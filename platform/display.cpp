@@ -27,24 +27,32 @@ bool visible = false;
 bool video_up = false;
 Uint32 last_refresh = 0;
 
-bool fail(const char* what) {
+bool fail(const char* what)
+{
     std::fprintf(stderr, "brondavo: no window for the video mode: %s: %s\n", what, SDL_GetError());
     return false;
 }
 
-Uint32 texture_format(int bits_per_pixel) {
+Uint32 texture_format(int bits_per_pixel)
+{
     switch (bits_per_pixel) {
-    case 32: return SDL_PIXELFORMAT_RGB888;  // bytes blue, green, red, reserved
-    case 24: return SDL_PIXELFORMAT_BGR24;   // bytes blue, green, red
-    case 16: return SDL_PIXELFORMAT_RGB565;
-    case 15: return SDL_PIXELFORMAT_RGB555;
-    default: return SDL_PIXELFORMAT_RGB332;  // no palette is ever loaded: show the index bits as colour
+        case 32:
+            return SDL_PIXELFORMAT_RGB888;  // bytes blue, green, red, reserved
+        case 24:
+            return SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
+        case 16:
+            return SDL_PIXELFORMAT_RGB565;
+        case 15:
+            return SDL_PIXELFORMAT_RGB555;
+        default:
+            return SDL_PIXELFORMAT_RGB332;  // no palette is ever loaded: show the index bits as colour
     }
 }
 
 // The default window: the largest whole multiple of 320x240 that leaves a
 // margin of the desktop free.
-void default_size(int* w, int* h) {
+void default_size(int* w, int* h)
+{
     SDL_Rect desk{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
     const int k = std::max(1, std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / 240));
@@ -52,7 +60,8 @@ void default_size(int* w, int* h) {
     *h = 240 * k;
 }
 
-bool open_window() {
+bool open_window()
+{
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the program never waits for the monitor
@@ -80,12 +89,14 @@ bool open_window() {
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return fail("renderer");
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0)
         max_texture_side = std::min(info.max_texture_width, info.max_texture_height);
     return true;
 }
 
-bool make_screen_texture(ScreenLayout layout) {
+bool make_screen_texture(ScreenLayout layout)
+{
     if (screen != nullptr) SDL_DestroyTexture(screen);
     screen = SDL_CreateTexture(renderer, texture_format(layout.bits_per_pixel), SDL_TEXTUREACCESS_STREAMING,
                                layout.width, layout.height);
@@ -99,7 +110,8 @@ bool make_screen_texture(ScreenLayout layout) {
 }
 
 // The 4:3 picture area inside the window, centred, black around it.
-SDL_Rect viewport() {
+SDL_Rect viewport()
+{
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_Rect r{0, 0, w, w * 3 / 4};
@@ -111,15 +123,18 @@ SDL_Rect viewport() {
 
 // Nearest-neighbour to an exact whole multiple at least as large as the
 // area, then smoothly down to the area: sharp pixels, every row as tall.
-void refresh() {
+void refresh()
+{
     const SDL_Rect area = viewport();
-    const int largest = std::max(1, std::min(max_texture_side / shown.width, max_texture_side / shown.height));
-    const int want = std::clamp(std::max((area.w + shown.width - 1) / shown.width, (area.h + shown.height - 1) / shown.height),
-                                1, largest);
+    const int largest =
+        std::max(1, std::min(max_texture_side / shown.width, max_texture_side / shown.height));
+    const int want = std::clamp(
+        std::max((area.w + shown.width - 1) / shown.width, (area.h + shown.height - 1) / shown.height), 1,
+        largest);
     if (want != prescale || prescaled == nullptr) {
         if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, shown.width * want,
-                                      shown.height * want);
+        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                      shown.width * want, shown.height * want);
         if (prescaled != nullptr) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
         prescale = want;
     }
@@ -137,7 +152,8 @@ void refresh() {
     last_refresh = SDL_GetTicks();
 }
 
-void take_events() {
+void take_events()
+{
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -155,7 +171,8 @@ void take_events() {
 
 }  // namespace
 
-bool display_show(ScreenLayout layout) {
+bool display_show(ScreenLayout layout)
+{
     if (window == nullptr && !open_window()) {
         display_shutdown();
         return false;
@@ -173,26 +190,30 @@ bool display_show(ScreenLayout layout) {
     return true;
 }
 
-void display_hide() {
+void display_hide()
+{
     if (window == nullptr) return;
     SDL_HideWindow(window);
     visible = false;
     take_events();
 }
 
-void display_service() {
+void display_service()
+{
     if (window == nullptr) return;
     take_events();
     if (visible && (last_refresh == 0 || SDL_GetTicks() - last_refresh >= refresh_interval_ms)) refresh();
 }
 
-void display_wait(int milliseconds) {
+void display_wait(int milliseconds)
+{
     if (window == nullptr) return;
     SDL_WaitEventTimeout(nullptr, milliseconds);
     display_service();
 }
 
-void display_shutdown() {
+void display_shutdown()
+{
     if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
     if (screen != nullptr) SDL_DestroyTexture(screen);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);

@@ -13,22 +13,30 @@ alignas(64) std::uint8_t conventional_memory[conventional_size];
 extern const std::uint32_t transfer_buffer = 0x20000;
 extern const std::uint16_t conventional_selector = 0x00C7;
 
-RealModeRegisters real_mode_interrupt(int number, RealModeRegisters registers) {
+RealModeRegisters real_mode_interrupt(int number, RealModeRegisters registers)
+{
     platform_start();
     registers.flags = 0;
     switch (number) {
-    case 0x10: video_bios(&registers); break;
-    case 0x16: keyboard_bios(&registers); break;
-    default: break;  // no other BIOS service is there: the call returns unchanged
+        case 0x10:
+            video_bios(&registers);
+            break;
+        case 0x16:
+            keyboard_bios(&registers);
+            break;
+        default:
+            break;  // no other BIOS service is there: the call returns unchanged
     }
     return registers;
 }
 
-void copy_from_conventional(std::uint32_t address, std::uint32_t length, void* destination) {
+void copy_from_conventional(std::uint32_t address, std::uint32_t length, void* destination)
+{
     if (destination == nullptr) return;
     auto* out = static_cast<std::uint8_t*>(destination);
     // Past the first MiB there is nothing: those bytes read as zero.
-    const std::uint32_t inside = address >= conventional_size ? 0 : std::min(length, conventional_size - address);
+    const std::uint32_t inside =
+        address >= conventional_size ? 0 : std::min(length, conventional_size - address);
     // The timer interrupt writes the BIOS data area; reading with interrupts
     // off keeps the copy consistent, as cli around a far copy would.
     disable_interrupts();
@@ -37,8 +45,10 @@ void copy_from_conventional(std::uint32_t address, std::uint32_t length, void* d
     std::memset(out + inside, 0, length - inside);
 }
 
-std::uint8_t* far_pointer(std::uint16_t selector, std::uint32_t linear) {
+std::uint8_t* far_pointer(std::uint16_t selector, std::uint32_t linear)
+{
     if (selector != conventional_selector || linear >= conventional_size) return nullptr;
-    if (linear >= window_a_address && linear < window_a_address + window_size) return window_a + (linear - window_a_address);
+    if (linear >= window_a_address && linear < window_a_address + window_size)
+        return window_a + (linear - window_a_address);
     return conventional_memory + linear;
 }

@@ -11,7 +11,7 @@ void platform_select_headless();
 // The stand-in VESA card's video memory, as the current mode lays it out
 // (screen byte k of the visible picture is video_memory()[k]).
 const std::uint8_t* video_memory();
-int video_memory_size();  // the card's whole memory, 4 MiB
+int video_memory_size();   // the card's whole memory, 4 MiB
 int current_video_mode();  // 3 in text mode, else the VESA mode number set
 
 // Keys go into the keyboard BIOS's buffer as scan code * 256 + character.

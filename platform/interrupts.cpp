@@ -27,7 +27,8 @@ constexpr int timer_vector = 8;
 
 // The handler the host installs on vector 8 at start: it counts the BIOS
 // ticks at 0040:006C and sets the midnight flag at 0x1800B0 ticks, as a PC's does.
-void bios_timer_handler() {
+void bios_timer_handler()
+{
     std::uint32_t ticks;
     std::memcpy(&ticks, conventional_memory + bios_tick_count_address, 4);
     ticks += 1;
@@ -43,7 +44,8 @@ void iret_handler() {}
 InterruptVector vectors[vector_count];
 bool vectors_ready = false;
 
-void ready_vectors() {
+void ready_vectors()
+{
     if (vectors_ready) return;
     for (auto& v : vectors) v = InterruptVector{host_code_selector, iret_handler};
     vectors[timer_vector] = InterruptVector{host_code_selector, bios_timer_handler};
@@ -61,27 +63,32 @@ struct ChainSlot {
 ChainSlot chain_slots[chain_slot_count];
 
 template <int slot>
-void chain_wrapper() {
+void chain_wrapper()
+{
     chain_slots[slot].handler();
     chain_slots[slot].previous.offset();
 }
 
 template <int... slots>
-constexpr InterruptRoutine wrappers_of(int slot, std::integer_sequence<int, slots...>) {
+constexpr InterruptRoutine wrappers_of(int slot, std::integer_sequence<int, slots...>)
+{
     constexpr InterruptRoutine all[] = {chain_wrapper<slots>...};
     return all[slot];
 }
-InterruptRoutine wrapper_of(int slot) {
+InterruptRoutine wrapper_of(int slot)
+{
     return wrappers_of(slot, std::make_integer_sequence<int, chain_slot_count>{});
 }
 
-int slot_of(InterruptRoutine routine) {
+int slot_of(InterruptRoutine routine)
+{
     for (int s = 0; s < chain_slot_count; ++s)
         if (wrapper_of(s) == routine) return s;
     return -1;
 }
 
-int free_chain_slot() {
+int free_chain_slot()
+{
     bool reachable[chain_slot_count] = {};
     for (const auto& v : vectors) {
         int s = slot_of(v.offset);
@@ -95,7 +102,10 @@ int free_chain_slot() {
     return -1;
 }
 
-bool valid_vector(int number) { return number >= 0 && number < vector_count; }
+bool valid_vector(int number)
+{
+    return number >= 0 && number < vector_count;
+}
 
 // IRQ 0's thread.
 std::mutex irq_mutex;
@@ -109,16 +119,19 @@ std::thread irq_thread;
 constexpr std::int64_t period_ns_numerator = 3276800000000;
 constexpr std::int64_t period_ns_denominator = 59659;
 
-std::int64_t ns_of_period(std::int64_t n) {
+std::int64_t ns_of_period(std::int64_t n)
+{
     return n / period_ns_denominator * period_ns_numerator +
            n % period_ns_denominator * period_ns_numerator / period_ns_denominator;
 }
-std::int64_t periods_in_ns(std::int64_t ns) {
+std::int64_t periods_in_ns(std::int64_t ns)
+{
     return ns / period_ns_numerator * period_ns_denominator +
            ns % period_ns_numerator * period_ns_denominator / period_ns_numerator;
 }
 
-void irq_loop() {
+void irq_loop()
+{
     using clock = std::chrono::steady_clock;
     // The nth interrupt falls exactly n periods after the start, so no
     // rounding error builds up.
@@ -142,16 +155,24 @@ void irq_loop() {
 
 }  // namespace
 
-void disable_interrupts() { interrupt_flag.lock(); }
-void enable_interrupts() { interrupt_flag.unlock(); }
+void disable_interrupts()
+{
+    interrupt_flag.lock();
+}
+void enable_interrupts()
+{
+    interrupt_flag.unlock();
+}
 
-void run_timer_interrupt() {
+void run_timer_interrupt()
+{
     std::lock_guard<std::recursive_mutex> masked(interrupt_flag);
     ready_vectors();
     vectors[timer_vector].offset();
 }
 
-void start_timer_interrupt_thread() {
+void start_timer_interrupt_thread()
+{
     if (irq_thread.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(irq_mutex);
@@ -165,7 +186,8 @@ void start_timer_interrupt_thread() {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void stop_timer_interrupt_thread() {
+void stop_timer_interrupt_thread()
+{
     if (!irq_thread.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(irq_mutex);
@@ -179,9 +201,13 @@ void stop_timer_interrupt_thread() {
     irq_thread.join();
 }
 
-std::uint16_t program_code_selector() { return own_code_selector; }
+std::uint16_t program_code_selector()
+{
+    return own_code_selector;
+}
 
-void get_interrupt_vector(int number, InterruptVector* out) {
+void get_interrupt_vector(int number, InterruptVector* out)
+{
     platform_start();
     if (!valid_vector(number) || out == nullptr) return;
     std::lock_guard<std::recursive_mutex> masked(interrupt_flag);
@@ -189,7 +215,8 @@ void get_interrupt_vector(int number, InterruptVector* out) {
     *out = vectors[number];
 }
 
-void set_interrupt_vector(int number, InterruptVector saved) {
+void set_interrupt_vector(int number, InterruptVector saved)
+{
     platform_start();
     if (!valid_vector(number) || saved.offset == nullptr) return;
     std::lock_guard<std::recursive_mutex> masked(interrupt_flag);
@@ -197,7 +224,8 @@ void set_interrupt_vector(int number, InterruptVector saved) {
     vectors[number] = saved;
 }
 
-void chain_interrupt_vector(int number, InterruptVector handler) {
+void chain_interrupt_vector(int number, InterruptVector handler)
+{
     platform_start();
     if (!valid_vector(number) || handler.offset == nullptr) return;
     std::lock_guard<std::recursive_mutex> masked(interrupt_flag);

@@ -15,15 +15,22 @@ int ring[ring_size];
 int head = 0;
 int tail = 0;
 
-bool graphics_source() { return !platform_is_headless() && current_video_mode() != 3; }
-
-void gather_keys() {
-    if (platform_is_headless()) return;
-    if (graphics_source()) display_service();
-    else terminal_poll_keys();
+bool graphics_source()
+{
+    return !platform_is_headless() && current_video_mode() != 3;
 }
 
-int wait_for_key() {
+void gather_keys()
+{
+    if (platform_is_headless()) return;
+    if (graphics_source())
+        display_service();
+    else
+        terminal_poll_keys();
+}
+
+int wait_for_key()
+{
     int code = 0;
     for (;;) {
         if (key_buffer_take(&code)) return code;
@@ -37,11 +44,15 @@ int wait_for_key() {
 }
 
 // Functions 00h and 01h are the 84-key keyboard's: a grey key's E0h is given as 0.
-int without_grey(int code) { return (code & 0xFF) == 0xE0 && (code >> 8) != 0 ? code & 0xFF00 : code; }
+int without_grey(int code)
+{
+    return (code & 0xFF) == 0xE0 && (code >> 8) != 0 ? code & 0xFF00 : code;
+}
 
 }  // namespace
 
-bool key_buffer_put(int code) {
+bool key_buffer_put(int code)
+{
     const int next = (tail + 1) % ring_size;
     if (next == head) return false;
     ring[tail] = code & 0xFFFF;
@@ -49,38 +60,51 @@ bool key_buffer_put(int code) {
     return true;
 }
 
-bool key_buffer_peek(int* code) {
+bool key_buffer_peek(int* code)
+{
     if (head == tail) return false;
     *code = ring[head];
     return true;
 }
 
-bool key_buffer_take(int* code) {
+bool key_buffer_take(int* code)
+{
     if (!key_buffer_peek(code)) return false;
     head = (head + 1) % ring_size;
     return true;
 }
 
-void headless_push_key(int code) { key_buffer_put(code); }
+void headless_push_key(int code)
+{
+    key_buffer_put(code);
+}
 
-void keyboard_bios(RealModeRegisters* r) {
+void keyboard_bios(RealModeRegisters* r)
+{
     const int ah = r->ax >> 8;
     int code = 0;
     switch (ah) {
-    case 0x00: r->ax = static_cast<std::uint16_t>(without_grey(wait_for_key())); break;
-    case 0x10: r->ax = static_cast<std::uint16_t>(wait_for_key()); break;
-    case 0x01:
-    case 0x11:
-        gather_keys();
-        if (key_buffer_peek(&code)) {
-            r->ax = static_cast<std::uint16_t>(ah == 0x01 ? without_grey(code) : code);
-            r->flags &= static_cast<std::uint16_t>(~zero_flag);
-        } else {
-            r->flags |= zero_flag;
-        }
-        break;
-    case 0x02:
-    case 0x12: r->ax &= 0xFF00; break;  // no shift key held
-    default: break;
+        case 0x00:
+            r->ax = static_cast<std::uint16_t>(without_grey(wait_for_key()));
+            break;
+        case 0x10:
+            r->ax = static_cast<std::uint16_t>(wait_for_key());
+            break;
+        case 0x01:
+        case 0x11:
+            gather_keys();
+            if (key_buffer_peek(&code)) {
+                r->ax = static_cast<std::uint16_t>(ah == 0x01 ? without_grey(code) : code);
+                r->flags &= static_cast<std::uint16_t>(~zero_flag);
+            } else {
+                r->flags |= zero_flag;
+            }
+            break;
+        case 0x02:
+        case 0x12:
+            r->ax &= 0xFF00;
+            break;  // no shift key held
+        default:
+            break;
     }
 }

@@ -17,7 +17,8 @@ namespace {
 bool headless = false;
 std::once_flag started;
 
-void shut_down() {
+void shut_down()
+{
     stop_timer_interrupt_thread();
     if (!headless) display_shutdown();
     terminal_restore();
@@ -25,7 +26,8 @@ void shut_down() {
 
 // Ctrl+C, a hang-up or a kill: the terminal is put back, then the signal
 // ends the process as it would have.
-void on_fatal_signal(int number) {
+void on_fatal_signal(int number)
+{
     terminal_restore();
     signal(number, SIG_DFL);
     raise(number);
@@ -33,7 +35,8 @@ void on_fatal_signal(int number) {
 
 // Ctrl+Z: stopped with the terminal as found, and back to character mode
 // on continuing if a key wait was under way.
-void on_stop_signal(int number) {
+void on_stop_signal(int number)
+{
     const int saved_errno = errno;
     const int was = terminal_suspend();
     signal(number, SIG_DFL);
@@ -43,7 +46,8 @@ void on_stop_signal(int number) {
     errno = saved_errno;
 }
 
-void handle(int number, void (*handler)(int)) {
+void handle(int number, void (*handler)(int))
+{
     struct sigaction action {};
     struct sigaction found {};
     sigaction(number, nullptr, &found);
@@ -54,7 +58,8 @@ void handle(int number, void (*handler)(int)) {
     sigaction(number, &action, nullptr);
 }
 
-void start() {
+void start()
+{
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) handle(number, on_fatal_signal);
     handle(SIGTSTP, on_stop_signal);
     std::atexit(shut_down);
@@ -63,11 +68,18 @@ void start() {
 
 }  // namespace
 
-void platform_start() { std::call_once(started, start); }
+void platform_start()
+{
+    std::call_once(started, start);
+}
 
-bool platform_is_headless() { return headless; }
+bool platform_is_headless()
+{
+    return headless;
+}
 
-void platform_select_headless() {
+void platform_select_headless()
+{
     headless = true;
     stop_timer_interrupt_thread();  // in case something touched the platform before
     platform_start();

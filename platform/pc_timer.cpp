@@ -9,7 +9,8 @@
 
 namespace {
 
-std::int64_t monotonic_ns() {
+std::int64_t monotonic_ns()
+{
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
@@ -22,7 +23,8 @@ std::int64_t headless_origin = 0;
 
 }  // namespace
 
-std::int64_t read_pc_timer() {
+std::int64_t read_pc_timer()
+{
     if (platform_is_headless()) {
         if (!headless_read) {
             headless_read = true;
@@ -36,7 +38,8 @@ std::int64_t read_pc_timer() {
     return ns / 1000000000LL * pc_timer_hz + ns % 1000000000LL * pc_timer_hz / 1000000000LL;
 }
 
-void delay_milliseconds(int milliseconds) {
+void delay_milliseconds(int milliseconds)
+{
     if (milliseconds <= 0) return;
     if (platform_is_headless()) {
         headless_advance_timer(static_cast<std::int64_t>(milliseconds) * pc_timer_hz / 1000);
@@ -50,20 +53,24 @@ void delay_milliseconds(int milliseconds) {
         due.tv_sec += 1;
         due.tv_nsec -= 1000000000L;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {}
 }
 
-void headless_advance_timer(std::int64_t counts) {
+void headless_advance_timer(std::int64_t counts)
+{
     if (counts <= 0) return;  // time only moves forward
     const std::int64_t before = fed_counts;
     fed_counts += counts;
     for (std::int64_t n = before / 65536; n < fed_counts / 65536; ++n) run_timer_interrupt();
 }
 
-std::int64_t headless_timer() { return fed_counts; }
+std::int64_t headless_timer()
+{
+    return fed_counts;
+}
 
-void headless_restart_timer() {
+void headless_restart_timer()
+{
     fed_counts = 0;
     headless_read = false;
     headless_origin = 0;

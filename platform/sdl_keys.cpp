@@ -5,7 +5,8 @@
 namespace {
 
 // US-keyboard shifted characters of the unshifted ones that have them.
-int shifted(int c) {
+int shifted(int c)
+{
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
     static const char plain[] = "1234567890-=[]\\;',./`";
     static const char shift[] = "!@#$%^&*()_+{}|:\"<>?~";
@@ -14,20 +15,33 @@ int shifted(int c) {
     return c;
 }
 
-int non_character_key(SDL_Scancode s) {
+int non_character_key(SDL_Scancode s)
+{
     switch (s) {
-    case SDL_SCANCODE_UP: return key::up;
-    case SDL_SCANCODE_DOWN: return key::down;
-    case SDL_SCANCODE_LEFT: return key::left;
-    case SDL_SCANCODE_RIGHT: return key::right;
-    case SDL_SCANCODE_HOME: return key::home;
-    case SDL_SCANCODE_END: return key::end;
-    case SDL_SCANCODE_PAGEUP: return key::page_up;
-    case SDL_SCANCODE_PAGEDOWN: return key::page_down;
-    case SDL_SCANCODE_INSERT: return key::insert;
-    case SDL_SCANCODE_DELETE: return key::del;
-    case SDL_SCANCODE_KP_ENTER: return 0xE00D;
-    default: break;
+        case SDL_SCANCODE_UP:
+            return key::up;
+        case SDL_SCANCODE_DOWN:
+            return key::down;
+        case SDL_SCANCODE_LEFT:
+            return key::left;
+        case SDL_SCANCODE_RIGHT:
+            return key::right;
+        case SDL_SCANCODE_HOME:
+            return key::home;
+        case SDL_SCANCODE_END:
+            return key::end;
+        case SDL_SCANCODE_PAGEUP:
+            return key::page_up;
+        case SDL_SCANCODE_PAGEDOWN:
+            return key::page_down;
+        case SDL_SCANCODE_INSERT:
+            return key::insert;
+        case SDL_SCANCODE_DELETE:
+            return key::del;
+        case SDL_SCANCODE_KP_ENTER:
+            return 0xE00D;
+        default:
+            break;
     }
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return key::function_key(s - SDL_SCANCODE_F1 + 1);
     return -1;
@@ -35,7 +49,8 @@ int non_character_key(SDL_Scancode s) {
 
 }  // namespace
 
-int pc_key_of_sdl(const SDL_Keysym& k) {
+int pc_key_of_sdl(const SDL_Keysym& k)
+{
     const int special = non_character_key(k.scancode);
     if (special >= 0) return special;
     if (k.sym == SDLK_ESCAPE) return key::escape;

@@ -32,12 +32,14 @@ std::atomic<std::int64_t> played_frames{0};
 SDL_AudioDeviceID device = 0;
 char error_text[256] = "";
 
-void set_error(const char* what) {
+void set_error(const char* what)
+{
     std::snprintf(error_text, sizeof error_text, "%s: %s", what, SDL_GetError());
 }
 
 // SDL's audio thread: take what the buffer holds, play silence for the rest.
-void play_period(void*, Uint8* out, int length) {
+void play_period(void*, Uint8* out, int length)
+{
     if (ring_bytes <= 0) {  // a probe's device: nothing is ever written to it
         std::memset(out, 0, static_cast<size_t>(length));
         return;
@@ -56,7 +58,8 @@ void play_period(void*, Uint8* out, int length) {
         starved_frames.fetch_add((length - take) / sound_card_bytes_per_frame, std::memory_order_relaxed);
 }
 
-SDL_AudioSpec wanted_format(int frequency) {
+SDL_AudioSpec wanted_format(int frequency)
+{
     SDL_AudioSpec wanted{};
     wanted.freq = frequency;
     wanted.format = AUDIO_S16SYS;
@@ -67,7 +70,8 @@ SDL_AudioSpec wanted_format(int frequency) {
 }
 
 // SDL's threads take no signals: Ctrl+C and the like reach the main thread.
-SDL_AudioDeviceID open_device(SDL_AudioSpec wanted, SDL_AudioSpec* obtained) {
+SDL_AudioDeviceID open_device(SDL_AudioSpec wanted, SDL_AudioSpec* obtained)
+{
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -81,7 +85,8 @@ SDL_AudioDeviceID open_device(SDL_AudioSpec wanted, SDL_AudioSpec* obtained) {
 // audio libraries complain at length, and not finding a card is no error.
 struct QuietStderr {
     int saved = -1;
-    QuietStderr() {
+    QuietStderr()
+    {
         std::fflush(stderr);
         const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null_device < 0) return;
@@ -89,7 +94,8 @@ struct QuietStderr {
         if (saved >= 0) dup2(null_device, 2);
         close(null_device);
     }
-    ~QuietStderr() {
+    ~QuietStderr()
+    {
         if (saved < 0) return;
         dup2(saved, 2);
         close(saved);
@@ -98,7 +104,8 @@ struct QuietStderr {
 
 }  // namespace
 
-bool sound_card_present() {
+bool sound_card_present()
+{
     if (device != 0) return true;
     const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -109,7 +116,8 @@ bool sound_card_present() {
     return id != 0;
 }
 
-bool sound_card_open(int frequency, int buffer_bytes) {
+bool sound_card_open(int frequency, int buffer_bytes)
+{
     if (device != 0) sound_card_close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         set_error("SDL audio");
@@ -136,36 +144,53 @@ bool sound_card_open(int frequency, int buffer_bytes) {
     return true;
 }
 
-void sound_card_close() {
+void sound_card_close()
+{
     if (device == 0) return;
     SDL_CloseAudioDevice(device);  // waits for the callback to return
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const char* sound_card_error() { return error_text; }
+const char* sound_card_error()
+{
+    return error_text;
+}
 
-int sound_card_free_bytes() {
+int sound_card_free_bytes()
+{
     if (device == 0) return 0;
-    const std::int64_t held = written.load(std::memory_order_relaxed) - consumed.load(std::memory_order_acquire);
+    const std::int64_t held =
+        written.load(std::memory_order_relaxed) - consumed.load(std::memory_order_acquire);
     return ring_bytes - static_cast<int>(held);
 }
 
-SoundRun sound_card_next_run() {
+SoundRun sound_card_next_run()
+{
     const int free_bytes = sound_card_free_bytes();
     if (free_bytes <= 0) return SoundRun{ring, 0};
     const int start = static_cast<int>(written.load(std::memory_order_relaxed) % ring_bytes);
     return SoundRun{ring + start, std::min(free_bytes, ring_bytes - start)};
 }
 
-void sound_card_commit(int count) {
+void sound_card_commit(int count)
+{
     if (device == 0 || count <= 0) return;
     count = std::min(count, sound_card_free_bytes());
     written.store(written.load(std::memory_order_relaxed) + count, std::memory_order_release);
     streaming.store(true, std::memory_order_release);
 }
 
-void sound_card_stop_stream() { streaming.store(false, std::memory_order_release); }
+void sound_card_stop_stream()
+{
+    streaming.store(false, std::memory_order_release);
+}
 
-std::int64_t sound_card_starved_frames() { return starved_frames.load(); }
-std::int64_t sound_card_played_frames() { return played_frames.load(); }
+std::int64_t sound_card_starved_frames()
+{
+    return starved_frames.load();
+}
+std::int64_t sound_card_played_frames()
+{
+    return played_frames.load();
+}

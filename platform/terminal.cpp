@@ -25,7 +25,8 @@ bool input_ended = false;
 unsigned char pending[64];
 int pending_count = 0;
 
-void enter_character_mode() {
+void enter_character_mode()
+{
     if (in_character_mode || !isatty(input)) return;
     termios t;
     if (tcgetattr(input, &t) != 0) return;
@@ -39,11 +40,15 @@ void enter_character_mode() {
     tcsetattr(input, TCSANOW, &t);
 }
 
-void leave_character_mode() { terminal_restore(); }
+void leave_character_mode()
+{
+    terminal_restore();
+}
 
 // Waits up to timeout_ms (-1: for ever) for bytes and appends what is there.
 // False when nothing came in time or the input has ended.
-bool read_more(int timeout_ms) {
+bool read_more(int timeout_ms)
+{
     if (input_ended || pending_count == static_cast<int>(sizeof pending)) return false;
     pollfd p{input, POLLIN, 0};
     int ready;
@@ -67,7 +72,8 @@ bool read_more(int timeout_ms) {
 
 // Turns the pending bytes into keys, waiting briefly for the rest of a
 // sequence that has begun. Returns the number of keys put in the buffer.
-int decode_pending() {
+int decode_pending()
+{
     int keys = 0;
     while (pending_count > 0) {
         int used = 0;
@@ -86,15 +92,16 @@ int decode_pending() {
 
 }  // namespace
 
-void terminal_poll_keys() {
+void terminal_poll_keys()
+{
     enter_character_mode();
-    while (read_more(0)) {
-    }
+    while (read_more(0)) {}
     decode_pending();
     leave_character_mode();
 }
 
-bool terminal_wait_key() {
+bool terminal_wait_key()
+{
     enter_character_mode();
     bool got = false;
     while (!got) {
@@ -105,19 +112,22 @@ bool terminal_wait_key() {
     return got;
 }
 
-void terminal_restore() {
+void terminal_restore()
+{
     if (!in_character_mode) return;
     tcsetattr(input, TCSANOW, &found_settings);
     in_character_mode = 0;
 }
 
-int terminal_suspend() {
+int terminal_suspend()
+{
     const int was = in_character_mode;
     terminal_restore();
     return was;
 }
 
-void terminal_resume(int was_in_character_mode) {
+void terminal_resume(int was_in_character_mode)
+{
     if (!was_in_character_mode) return;
     in_character_mode = 1;
     tcsetattr(input, TCSANOW, &character_settings);

@@ -4,37 +4,72 @@
 
 namespace {
 
-int tilde_key(int number) {
+int tilde_key(int number)
+{
     switch (number) {
-    case 1: case 7: return key::home;
-    case 2: return key::insert;
-    case 3: return key::del;
-    case 4: case 8: return key::end;
-    case 5: return key::page_up;
-    case 6: return key::page_down;
-    case 11: case 12: case 13: case 14: case 15: return key::function_key(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return key::function_key(number - 11);
-    case 23: case 24: return key::function_key(number - 12);
-    default: return terminal_no_key;
+        case 1:
+        case 7:
+            return key::home;
+        case 2:
+            return key::insert;
+        case 3:
+            return key::del;
+        case 4:
+        case 8:
+            return key::end;
+        case 5:
+            return key::page_up;
+        case 6:
+            return key::page_down;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return key::function_key(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return key::function_key(number - 11);
+        case 23:
+        case 24:
+            return key::function_key(number - 12);
+        default:
+            return terminal_no_key;
     }
 }
 
-int final_key(int final) {
+int final_key(int final)
+{
     switch (final) {
-    case 'A': return key::up;
-    case 'B': return key::down;
-    case 'C': return key::right;
-    case 'D': return key::left;
-    case 'H': return key::home;
-    case 'F': return key::end;
-    case 'P': case 'Q': case 'R': case 'S': return key::function_key(final - 'P' + 1);
-    default: return terminal_no_key;
+        case 'A':
+            return key::up;
+        case 'B':
+            return key::down;
+        case 'C':
+            return key::right;
+        case 'D':
+            return key::left;
+        case 'H':
+            return key::home;
+        case 'F':
+            return key::end;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return key::function_key(final - 'P' + 1);
+        default:
+            return terminal_no_key;
     }
 }
 
 // ESC [ parameters intermediates final, as ECMA-48 frames it (modifiers such
 // as the 5 of "1;5A" are dropped: the key is the same key).
-int decode_csi(const unsigned char* b, int length, bool at_end, int* used) {
+int decode_csi(const unsigned char* b, int length, bool at_end, int* used)
+{
     int i = 2;
     if (i < length && b[i] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
         if (i + 1 >= length) return at_end ? (*used = length, terminal_no_key) : terminal_needs_more;
@@ -66,7 +101,8 @@ int decode_csi(const unsigned char* b, int length, bool at_end, int* used) {
     return terminal_no_key;
 }
 
-int decode_utf8(const unsigned char* b, int length, int* used) {
+int decode_utf8(const unsigned char* b, int length, int* used)
+{
     const int lead = b[0];
     const int follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
     int n = 1;
@@ -77,7 +113,8 @@ int decode_utf8(const unsigned char* b, int length, int* used) {
 
 }  // namespace
 
-int decode_terminal_key(const unsigned char* b, int length, bool at_end, int* used) {
+int decode_terminal_key(const unsigned char* b, int length, bool at_end, int* used)
+{
     *used = 0;
     if (length <= 0) return terminal_needs_more;
     const int c = b[0];

@@ -23,8 +23,7 @@ void draw_band_frame(BandFadeTimes times, std::int32_t now, Pixel* copy)
     for (int i = band_start; i < band_end; i += 4)
         store_pixels(frame + i, colour_part(weigh(load_pixels(band + (i - band_start)), f)));
     std::memset(frame + band_end, 0, (frame_storage_pixels - band_end) * sizeof(Pixel));
-    if (copy != nullptr)
-        std::memcpy(copy, frame, picture_bytes);
+    if (copy != nullptr) std::memcpy(copy, frame, picture_bytes);
 }
 
 }  // namespace

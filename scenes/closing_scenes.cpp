@@ -57,8 +57,7 @@ void draw_closing_scene(std::int32_t now)
 {
     compute_grey_plasma(now);
     if (now > volume_fade_after)
-        music_volume.store(static_cast<std::uint8_t>(closing_volume(now)),
-                           std::memory_order_relaxed);
+        music_volume.store(static_cast<std::uint8_t>(closing_volume(now)), std::memory_order_relaxed);
     smear_plasma_frame(frame, mask_a, grey_plasma, smear_weight(now, closing_smear_divisor),
                        closing_fade_factor(now) & 0xFF);
 }

@@ -24,9 +24,8 @@ alignas(16) std::uint16_t smear_outputs[segment_length][smear_lanes];
 
 // Rows of eight 16-bit values become columns, in place. Written out in full
 // so that the eight rows stay in registers.
-inline __attribute__((always_inline)) void transpose8(__m128i& r0, __m128i& r1, __m128i& r2,
-                                                      __m128i& r3, __m128i& r4, __m128i& r5,
-                                                      __m128i& r6, __m128i& r7)
+inline __attribute__((always_inline)) void transpose8(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3,
+                                                      __m128i& r4, __m128i& r5, __m128i& r6, __m128i& r7)
 {
     const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpackhi_epi16(r0, r1);
     const __m128i t2 = _mm_unpacklo_epi16(r2, r3), t3 = _mm_unpackhi_epi16(r2, r3);
@@ -109,10 +108,10 @@ void run_segments_from_zero(unsigned w)
     const __m128i cap = _mm_set1_epi16(150);
     __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
     for (int t = 0; t < segment_length; ++t) {
-        a = _mm_min_epi16(cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weight),
-                                                            load(&smear_inputs[t][0])), 5));
-        b = _mm_min_epi16(cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, weight),
-                                                            load(&smear_inputs[t][8])), 5));
+        a = _mm_min_epi16(
+            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weight), load(&smear_inputs[t][0])), 5));
+        b = _mm_min_epi16(
+            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, weight), load(&smear_inputs[t][8])), 5));
         store(&smear_outputs[t][0], a);
         store(&smear_outputs[t][8], b);
     }
@@ -125,8 +124,7 @@ void correct_segment_starts(unsigned w)
     for (int j = 1; j < smear_lanes; ++j) {
         for (int t = 0; t < segment_length; ++t) {
             const unsigned o = smear_step(previous, smear_inputs[t][j], w);
-            if (o == smear_outputs[t][j])
-                break;
+            if (o == smear_outputs[t][j]) break;
             smear_outputs[t][j] = static_cast<std::uint16_t>(o);
             previous = o;
         }
@@ -138,8 +136,8 @@ void correct_segment_starts(unsigned w)
 // ...), as grey pixels with 4th byte 0: the first four, or the last four.
 __m128i grey_quad(__m128i bytes_twice, bool high)
 {
-    const __m128i quads = high ? _mm_unpackhi_epi16(bytes_twice, bytes_twice)
-                               : _mm_unpacklo_epi16(bytes_twice, bytes_twice);
+    const __m128i quads =
+        high ? _mm_unpackhi_epi16(bytes_twice, bytes_twice) : _mm_unpacklo_epi16(bytes_twice, bytes_twice);
     return _mm_and_si128(quads, _mm_set1_epi32(0x00FFFFFF));
 }
 
@@ -156,8 +154,7 @@ void write_smear_outputs(Pixel* image, const Pixel* mask, bool fourth_bytes_zero
     const __m128i low = _mm_set1_epi32(0xFF);
     const auto kept = [&](const Pixel* p, int i) {
         const __m128i old = _mm_and_si128(load(p), fourth);
-        if (mask == nullptr)
-            return old;
+        if (mask == nullptr) return old;
         return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(load(mask + i), low), zero), old);
     };
     const auto write_row = [&](__m128i outputs, int k) {
@@ -221,16 +218,17 @@ void smear_frame(Pixel* image, int w)
     smear_blue_inputs(image, nullptr, no_fourth_bytes(fourth), w, 256);
 }
 
-void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* plasma, int w,
-                        int fade)
+void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* plasma, int w, int fade)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_set1_epi32(0xFF);
     __m128i fourth = _mm_setzero_si128();
     for (int k = 0; k < picture_pixels; k += 8) {
-        const __m128i outside = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(load(mask + k), low), zero),
-                                                _mm_cmpeq_epi32(_mm_and_si128(load(mask + k + 4), low), zero));
-        const __m128i values = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plasma + k)), zero);
+        const __m128i outside =
+            _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(load(mask + k), low), zero),
+                            _mm_cmpeq_epi32(_mm_and_si128(load(mask + k + 4), low), zero));
+        const __m128i values =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plasma + k)), zero);
         fourth = _mm_or_si128(fourth, _mm_or_si128(load(image + k), load(image + k + 4)));
         const __m128i blue = blue_bytes8(image + k);
         store(blue_inputs + k, _mm_or_si128(_mm_and_si128(outside, values), _mm_andnot_si128(outside, blue)));

@@ -14,5 +14,4 @@ void smear_frame(Pixel* image, int w);
 // smear_rows(image, 64000, w) runs, then every colour byte b of the picture
 // becomes (b * fade) >> 8, the 4th bytes kept. fade is 0..255, or 256 for
 // no fade.
-void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* plasma, int w,
-                        int fade);
+void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* plasma, int w, int fade);

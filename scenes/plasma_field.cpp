@@ -5,8 +5,7 @@
 void plasma_levels(PlasmaLevels& levels, int phase1, int phase2, int phase3)
 {
     for (int v = 0; v < 256; ++v)
-        levels[v] = static_cast<std::uint8_t>(wave1[(v + phase1) & 0xFF] +
-                                              wave2[(v + phase2) & 0xFF] +
+        levels[v] = static_cast<std::uint8_t>(wave1[(v + phase1) & 0xFF] + wave2[(v + phase2) & 0xFF] +
                                               wave3[(v + phase3) & 0xFF]);
 }
 

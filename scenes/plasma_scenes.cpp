@@ -26,12 +26,9 @@ enum class RevealStep { none, black, copy };
 RevealStep reveal_step(int row, std::int32_t now)
 {
     for (const RevealBand band : reveal_bands) {
-        if (row < band.first_row || row >= band.end_row)
-            continue;
-        if (now >= band.start + reveal_delay)
-            return RevealStep::copy;  // copy_opaque_rect from mask_b
-        if (now >= band.start)
-            return RevealStep::black;  // colour bytes 0, 4th byte kept
+        if (row < band.first_row || row >= band.end_row) continue;
+        if (now >= band.start + reveal_delay) return RevealStep::copy;  // copy_opaque_rect from mask_b
+        if (now >= band.start) return RevealStep::black;                // colour bytes 0, 4th byte kept
     }
     return RevealStep::none;
 }
@@ -40,8 +37,7 @@ RevealStep reveal_step(int row, std::int32_t now)
 __m128i update_reveal(int i, RevealStep step)
 {
     const __m128i layer = load_pixels(reveal_layer + i);
-    if (step == RevealStep::none)
-        return layer;
+    if (step == RevealStep::none) return layer;
     __m128i updated;
     if (step == RevealStep::copy) {
         const __m128i m = load_pixels(mask_b + i);
@@ -88,8 +84,7 @@ void draw_plasma_intro(std::int32_t now)
             const __m128i old = load_pixels(frame + i);
             __m128i faded = old;
             const bool black = _mm_movemask_epi8(_mm_cmpeq_epi32(old, _mm_setzero_si128())) == 0xFFFF;
-            if (inside_bits != 0xFFFF && !black)
-                faded = with_fourth_bytes(weigh(old, fade), old);
+            if (inside_bits != 0xFFFF && !black) faded = with_fourth_bytes(weigh(old, fade), old);
             if (inside_bits == 0) {
                 store_pixels(frame + i, faded);
                 continue;
@@ -117,8 +112,8 @@ void draw_plasma_reveal(std::int32_t now)
         const int row = y * screen_width;
         for (int x = 0; x < screen_width; x += 4) {
             const int i = row + x;
-            const __m128i masked = _mm_andnot_si128(blue_is(load_pixels(mask_a + i), 0),
-                                                    colour_part(load_pixels(pic_wide + i)));
+            const __m128i masked =
+                _mm_andnot_si128(blue_is(load_pixels(mask_a + i), 0), colour_part(load_pixels(pic_wide + i)));
             store_pixels(scratch_frame + i, masked);
             const PixelWeights c = spread_weights(values + x);
             const PixelWeights rest = {weights_complement(c.lo), weights_complement(c.hi)};

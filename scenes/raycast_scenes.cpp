@@ -41,7 +41,7 @@ void draw_tunnel_scene(std::int32_t now)
 void draw_planes_scene(std::int32_t now)
 {
     const int cycle = raycast_cycle(now);
-    cast_planes(planes_roll, cycle, planes_focal_distance(cycle), sine_table,
-                raycast_texture_offset(cycle), scratch_frame, tex_wide);
+    cast_planes(planes_roll, cycle, planes_focal_distance(cycle), sine_table, raycast_texture_offset(cycle),
+                scratch_frame, tex_wide);
     compose_through_key(pic_a, planes_key);
 }

@@ -30,8 +30,7 @@ int intro_fade_factor(std::int32_t now)
 
 int band_fade_factor(BandFadeTimes times, std::int32_t now)
 {
-    if (now < times.turn)
-        return (times.turn - now) * 191 / (times.turn - times.start) + 64;
+    if (now < times.turn) return (times.turn - now) * 191 / (times.turn - times.start) + 64;
     return (now - times.turn) * 191 / (times.end - times.turn) + 64;
 }
 

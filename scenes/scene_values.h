@@ -38,14 +38,14 @@ constexpr BandFadeTimes band_fade_second_times{249036, 281806, 301468};
 int band_fade_factor(BandFadeTimes times, std::int32_t now);
 
 // Scene 5.
-int strip_scroll(std::int32_t now);              // 787 down to 0
-int strip_window_top(int speed, int scroll);     // first strip row shown, 0..299
+int strip_scroll(std::int32_t now);           // 787 down to 0
+int strip_window_top(int speed, int scroll);  // first strip row shown, 0..299
 constexpr std::int32_t strip_cross_fade_end = 327680;
-int strip_cross_fade_weight(std::int32_t now);   // for now < strip_cross_fade_end
+int strip_cross_fade_weight(std::int32_t now);  // for now < strip_cross_fade_end
 constexpr std::int32_t sparkles_start = 403047;
-std::int32_t sparkle_target(std::int32_t now);   // for now >= sparkles_start
-constexpr std::int32_t logo_after = 483325;      // logo drawn while now > logo_after
-int logo_weight(std::int32_t now);               // 1..255
+std::int32_t sparkle_target(std::int32_t now);  // for now >= sparkles_start
+constexpr std::int32_t logo_after = 483325;     // logo drawn while now > logo_after
+int logo_weight(std::int32_t now);              // 1..255
 
 // Scenes 6 and 7.
 int raycast_cycle(std::int32_t now);
@@ -64,7 +64,7 @@ struct StripeWindow {
 };
 StripeWindow stripe_window(int k);  // k = 1..6
 int stripe_offset(std::int32_t now);
-int smear_weight(std::int32_t now, int divisor);  // divisor 8 in scene 8, 4 in scene 9
+int smear_weight(std::int32_t now, int divisor);    // divisor 8 in scene 8, 4 in scene 9
 constexpr std::int32_t volume_fade_after = 856094;  // volume written while now > this
 int closing_volume(std::int32_t now);
 int closing_fade_factor(std::int32_t now);

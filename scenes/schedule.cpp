@@ -20,12 +20,8 @@ void render_scenes(std::int32_t now)
     else if (now < scene6_start)
         draw_strip_scene(now);
 
-    if (now >= scene6_start && now < scene7_start)
-        draw_tunnel_scene(now);
-    if (now >= scene7_start && now < scene8_start)
-        draw_planes_scene(now);
-    if (now >= scene8_start && now < scene9_start)
-        draw_stripes_scene(now);
-    if (now >= scene9_start && now < show_end)
-        draw_closing_scene(now);
+    if (now >= scene6_start && now < scene7_start) draw_tunnel_scene(now);
+    if (now >= scene7_start && now < scene8_start) draw_planes_scene(now);
+    if (now >= scene8_start && now < scene9_start) draw_stripes_scene(now);
+    if (now >= scene9_start && now < show_end) draw_closing_scene(now);
 }

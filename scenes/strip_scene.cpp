@@ -25,16 +25,14 @@ void draw_strip_window(int left, int speed, int scroll)
     for (int r = 0; r < window_rows; ++r) {
         Pixel* out = frame + (window_top_row + r) * screen_width + left;
         const Pixel* in = strip + (top + r) * strip_width;
-        for (int x = 0; x < strip_width; ++x)
-            out[x] = in[x] & colour_bytes;
+        for (int x = 0; x < strip_width; ++x) out[x] = in[x] & colour_bytes;
     }
 }
 
 void draw_strip_windows(std::int32_t now)
 {
     const int scroll = strip_scroll(now);
-    for (int c = 0; c < 5; ++c)
-        draw_strip_window(47 + 40 * c, 1 + 2 * c, scroll);
+    for (int c = 0; c < 5; ++c) draw_strip_window(47 + 40 * c, 1 + 2 * c, scroll);
     draw_strip_window(250, 6, scroll);
 }
 
@@ -114,9 +112,7 @@ void draw_strip_scene(std::int32_t now)
     } else {
         copy_frame(frame, pic_c);
         draw_strip_windows(now);
-        if (now < strip_cross_fade_end)
-            cross_fade(frame, saved_frame, frame, strip_cross_fade_weight(now));
+        if (now < strip_cross_fade_end) cross_fade(frame, saved_frame, frame, strip_cross_fade_weight(now));
     }
-    if (now > logo_after)
-        blend_logo(now);
+    if (now > logo_after) blend_logo(now);
 }

@@ -10,11 +10,15 @@
 
 namespace {
 
-unsigned read16(const std::uint8_t* at) { return static_cast<unsigned>(at[0] | at[1] << 8); }
+unsigned read16(const std::uint8_t* at)
+{
+    return static_cast<unsigned>(at[0] | at[1] << 8);
+}
 
 }  // namespace
 
-ModeInfo query_mode_info(int mode_number) {
+ModeInfo query_mode_info(int mode_number)
+{
     RealModeRegisters r{};
     r.ax = 0x4F01;
     r.cx = static_cast<std::uint16_t>(mode_number);
@@ -26,7 +30,8 @@ ModeInfo query_mode_info(int mode_number) {
     return ModeInfo{r.ax == 0x004F, read16(block + 0x12), read16(block + 0x14), block[0x19]};
 }
 
-ModeChoice select_video_mode() {
+ModeChoice select_video_mode()
+{
     for (int m = 0; m <= 0x3000; ++m) {
         const ModeInfo info = query_mode_info(m);
         const int bits = info.bits_per_pixel;
@@ -34,7 +39,8 @@ ModeChoice select_video_mode() {
         if (bits == 32) {
             std::printf("Mode %X: %d*%d*%d (fast) Use it? [Y,N] ", m, 320, 200, 32);
         } else if (bits == 24) {
-            std::printf("Mode %X: %d*%d*%d (slow) Use it? [Y,N] ", m, static_cast<int>(info.width), static_cast<int>(info.height), 24);
+            std::printf("Mode %X: %d*%d*%d (slow) Use it? [Y,N] ", m, static_cast<int>(info.width),
+                        static_cast<int>(info.height), 24);
         } else {
             continue;
         }

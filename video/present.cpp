@@ -14,7 +14,8 @@ namespace {
 constexpr std::uint32_t window_a = 0xA0000;
 constexpr int window_bytes = 65536;
 
-RealModeRegisters video_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx) {
+RealModeRegisters video_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx)
+{
     RealModeRegisters r{};
     r.ax = ax;
     r.bx = bx;
@@ -22,13 +23,20 @@ RealModeRegisters video_call(std::uint16_t ax, std::uint16_t bx, std::uint16_t d
     return real_mode_interrupt(0x10, r);
 }
 
-std::uint8_t* window() { return far_pointer(conventional_selector, window_a); }
+std::uint8_t* window()
+{
+    return far_pointer(conventional_selector, window_a);
+}
 
 // Source offsets run over blue, green, red and skip the 4th byte of each pixel.
-int next_source(int s) { return (s & 3) == 2 ? s + 2 : s + 1; }
+int next_source(int s)
+{
+    return (s & 3) == 2 ? s + 2 : s + 1;
+}
 
 // Four pixels (16 bytes) to their twelve colour bytes in the low 12 bytes.
-inline __m128i pack_four(__m128i v) {
+inline __m128i pack_four(__m128i v)
+{
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i low_pixel = _mm_set1_epi64x(0x0000000000FFFFFF);
     const __m128i high_pixel = _mm_set1_epi64x(0x0000FFFFFF000000);
@@ -42,7 +50,8 @@ inline __m128i pack_four(__m128i v) {
 
 }  // namespace
 
-void set_video_mode(int mode_number) {
+void set_video_mode(int mode_number)
+{
     const RealModeRegisters r = video_call(0x4F02, static_cast<std::uint16_t>(mode_number), 0);
     if ((r.ax >> 8) == 1) {
         std::printf("vesaerror");
@@ -50,15 +59,21 @@ void set_video_mode(int mode_number) {
     }
 }
 
-void restore_text_mode() { video_call(0x0003, 0, 0); }
+void restore_text_mode()
+{
+    video_call(0x0003, 0, 0);
+}
 
-void set_bank(int window_position) { video_call(0x4F05, 0, static_cast<std::uint16_t>(window_position)); }
-
+void set_bank(int window_position)
+{
+    video_call(0x4F05, 0, static_cast<std::uint16_t>(window_position));
+}
 
 // Equal, byte for byte, to writing screen byte i = frame byte s and stepping
 // s with next_source: the whole pixels in between go sixteen at a time, their
 // 48 colour bytes packed into three 16-byte words.
-int copy_bank_24(const Pixel* frame_pixels, int window_position, int source_offset, int count) {
+int copy_bank_24(const Pixel* frame_pixels, int window_position, int source_offset, int count)
+{
     set_bank(window_position);
     std::uint8_t* out = window();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame_pixels);
@@ -86,7 +101,8 @@ int copy_bank_24(const Pixel* frame_pixels, int window_position, int source_offs
     return s;
 }
 
-void present_frame(Pixel* frame_pixels, int bits_per_pixel) {
+void present_frame(Pixel* frame_pixels, int bits_per_pixel)
+{
     if (bits_per_pixel == 32) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame_pixels);
         for (int n = 0; n < 4; ++n) {

@@ -31,15 +31,13 @@ alignas(64) std::uint8_t reference_waves[3][wave_table_size];
 
 void BM_startup(benchmark::State& state)
 {
-    if (!enter_pack_directory(state))
-        return;
+    if (!enter_pack_directory(state)) return;
     time_startup_stages(state);
 }
 
 void BM_startup_reference(benchmark::State& state)
 {
-    if (!enter_pack_directory(state))
-        return;
+    if (!enter_pack_directory(state)) return;
     for (auto _ : state) {
         load_asset_pack();
         build_sine_table_reference(reference_sine);
@@ -52,8 +50,7 @@ void BM_startup_reference(benchmark::State& state)
 
 void BM_load_asset_pack(benchmark::State& state)
 {
-    if (!enter_pack_directory(state))
-        return;
+    if (!enter_pack_directory(state)) return;
     for (auto _ : state) {
         load_asset_pack();
         benchmark::ClobberMemory();
@@ -70,8 +67,7 @@ void BM_build_lookup_tables(benchmark::State& state)
 
 void BM_decode_assets(benchmark::State& state)
 {
-    if (!enter_pack_directory(state))
-        return;
+    if (!enter_pack_directory(state)) return;
     load_asset_pack();
     for (auto _ : state) {
         decode_assets();

@@ -24,8 +24,7 @@ alignas(64) FrameBuffer bench_frame;
 void prepare()
 {
     static bool ready = false;
-    if (ready)
-        return;
+    if (ready) return;
     build_sine_table_reference(bench_sine);
     std::uint32_t x = 12345;
     for (Pixel& p : bench_texture) {
@@ -62,8 +61,8 @@ void BM_cast_tunnel_points_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle),
-                           tunnel_amplitude(cycle), raycast_texture_offset(cycle));
+        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
+                           raycast_texture_offset(cycle));
         benchmark::ClobberMemory();
     }
 }
@@ -74,9 +73,8 @@ void BM_cast_tunnel_reference_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_tunnel_reference(63000, cycle, 300, bench_sine, tunnel_period(cycle),
-                              tunnel_amplitude(cycle), raycast_texture_offset(cycle),
-                              bench_frame, bench_texture);
+        cast_tunnel_reference(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
+                              raycast_texture_offset(cycle), bench_frame, bench_texture);
         benchmark::ClobberMemory();
     }
 }
@@ -87,8 +85,8 @@ void BM_cast_planes_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_planes(4000, cycle, planes_focal_distance(cycle), bench_sine,
-                    raycast_texture_offset(cycle), bench_frame, bench_texture);
+        cast_planes(4000, cycle, planes_focal_distance(cycle), bench_sine, raycast_texture_offset(cycle),
+                    bench_frame, bench_texture);
         benchmark::ClobberMemory();
     }
 }
@@ -107,8 +105,7 @@ void BM_cast_planes_points_scene_cycle(benchmark::State& state)
 
 // The 640 cells of tunnel frames spread over the cycle, without the cast:
 // the grids are cast beforehand. Per pixel it is the time over 64,000.
-template <void (*draw)(int, int, int, int, GridPoint, GridPoint, GridPoint, GridPoint, Pixel*,
-                       const Pixel*)>
+template <void (*draw)(int, int, int, int, GridPoint, GridPoint, GridPoint, GridPoint, Pixel*, const Pixel*)>
 void draw_cells(benchmark::State& state)
 {
     prepare();
@@ -116,8 +113,8 @@ void draw_cells(benchmark::State& state)
     std::vector<GridPoint> grids(frames * grid_points);
     for (int f = 0; f < frames; ++f) {
         const int cycle = f * 1024 + 37;
-        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle),
-                           tunnel_amplitude(cycle), raycast_texture_offset(cycle));
+        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
+                           raycast_texture_offset(cycle));
         std::copy(ray_grid, ray_grid + grid_points, grids.begin() + f * grid_points);
     }
     int f = 0;
@@ -128,15 +125,18 @@ void draw_cells(benchmark::State& state)
             const GridPoint* top = grid + r * grid_columns;
             const GridPoint* bottom = top + grid_columns;
             for (int c = 0; c < grid_columns - 1; ++c)
-                draw(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1], bottom[c + 1],
-                     bottom[c], bench_frame, bench_texture);
+                draw(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1], bottom[c + 1], bottom[c],
+                     bench_frame, bench_texture);
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * picture_pixels);
 }
 
-void BM_draw_grid_cells_640(benchmark::State& state) { draw_cells<draw_grid_cell>(state); }
+void BM_draw_grid_cells_640(benchmark::State& state)
+{
+    draw_cells<draw_grid_cell>(state);
+}
 
 // The form used on CPUs without AVX.
 void BM_draw_grid_cells_640_portable(benchmark::State& state)

@@ -12,9 +12,9 @@
 #include "assets/lookup_tables.h"
 #include "core/frame.h"
 #include "fx/frame_ops.h"
-#include "scenes/frame_filters.h"
 #include "scenes/band_fades.h"
 #include "scenes/closing_scenes.h"
+#include "scenes/frame_filters.h"
 #include "scenes/plasma_scenes.h"
 #include "scenes/raycast_scenes.h"
 #include "scenes/scene_state.h"
@@ -50,8 +50,7 @@ void reset_show_state()
 }
 
 // Frames of one scene in show order, starting over at its end.
-void scene_frames(benchmark::State& state, void (*draw)(std::int32_t), std::int32_t from,
-                  std::int32_t until)
+void scene_frames(benchmark::State& state, void (*draw)(std::int32_t), std::int32_t from, std::int32_t until)
 {
     if (!assets_ready()) {
         state.SkipWithError("brondavo.dat is not built");
@@ -70,19 +69,49 @@ void scene_frames(benchmark::State& state, void (*draw)(std::int32_t), std::int3
     }
 }
 
-void BM_scene1_plasma_intro(benchmark::State& s) { scene_frames(s, draw_plasma_intro, 0, 100304); }
-void BM_scene2_plasma_reveal(benchmark::State& s) { scene_frames(s, draw_plasma_reveal, 100304, 201608); }
-void BM_scene3_band_fade_first(benchmark::State& s) { scene_frames(s, draw_band_fade_first, 201608, 249036); }
-void BM_scene4_band_fade_second(benchmark::State& s) { scene_frames(s, draw_band_fade_second, 249036, 301468); }
-void BM_scene5_strip(benchmark::State& s) { scene_frames(s, draw_strip_scene, 301468, 502987); }
-void BM_scene6_tunnel(benchmark::State& s) { scene_frames(s, draw_tunnel_scene, 502987, 612763); }
-void BM_scene7_planes(benchmark::State& s) { scene_frames(s, draw_planes_scene, 612763, 704538); }
-void BM_scene8_stripes(benchmark::State& s) { scene_frames(s, draw_stripes_scene, 704538, 806094); }
-void BM_scene9_closing(benchmark::State& s) { scene_frames(s, draw_closing_scene, 806094, 906094); }
+void BM_scene1_plasma_intro(benchmark::State& s)
+{
+    scene_frames(s, draw_plasma_intro, 0, 100304);
+}
+void BM_scene2_plasma_reveal(benchmark::State& s)
+{
+    scene_frames(s, draw_plasma_reveal, 100304, 201608);
+}
+void BM_scene3_band_fade_first(benchmark::State& s)
+{
+    scene_frames(s, draw_band_fade_first, 201608, 249036);
+}
+void BM_scene4_band_fade_second(benchmark::State& s)
+{
+    scene_frames(s, draw_band_fade_second, 249036, 301468);
+}
+void BM_scene5_strip(benchmark::State& s)
+{
+    scene_frames(s, draw_strip_scene, 301468, 502987);
+}
+void BM_scene6_tunnel(benchmark::State& s)
+{
+    scene_frames(s, draw_tunnel_scene, 502987, 612763);
+}
+void BM_scene7_planes(benchmark::State& s)
+{
+    scene_frames(s, draw_planes_scene, 612763, 704538);
+}
+void BM_scene8_stripes(benchmark::State& s)
+{
+    scene_frames(s, draw_stripes_scene, 704538, 806094);
+}
+void BM_scene9_closing(benchmark::State& s)
+{
+    scene_frames(s, draw_closing_scene, 806094, 906094);
+}
 
 // One iteration is one frame of the whole show at about seventy frames a
 // second; the mean is the show's average frame cost.
-void BM_whole_show_frame(benchmark::State& s) { scene_frames(s, render_scenes, 655, show_end); }
+void BM_whole_show_frame(benchmark::State& s)
+{
+    scene_frames(s, render_scenes, 655, show_end);
+}
 
 // The closing scenes' smear: the plain serial operation and the scenes'
 // parallel version of it, on a frame of scene 8.
@@ -95,8 +124,7 @@ void filter_bench(benchmark::State& state, void (*filter)(Pixel*))
         return;
     }
     reset_show_state();
-    for (std::int32_t now = 704538; now < 720000; now += frame_step)
-        draw_stripes_scene(now);
+    for (std::int32_t now = 704538; now < 720000; now += frame_step) draw_stripes_scene(now);
     for (auto _ : state) {
         std::memcpy(filter_frame, frame, sizeof frame);
         filter(filter_frame);
@@ -108,7 +136,10 @@ void BM_smear_rows_plain(benchmark::State& s)
 {
     filter_bench(s, [](Pixel* p) { smear_rows(p, picture_pixels, 29); });
 }
-void BM_smear_frame(benchmark::State& s) { filter_bench(s, [](Pixel* p) { smear_frame(p, 29); }); }
+void BM_smear_frame(benchmark::State& s)
+{
+    filter_bench(s, [](Pixel* p) { smear_frame(p, 29); });
+}
 
 }  // namespace
 
@@ -124,4 +155,6 @@ BENCHMARK(BM_scene7_planes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene8_stripes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene9_closing)->Unit(benchmark::kMicrosecond);
 // 9632 frames: the show once, from its first frame to its last.
-BENCHMARK(BM_whole_show_frame)->Iterations((show_end - 655 + frame_step - 1) / frame_step)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_whole_show_frame)
+    ->Iterations((show_end - 655 + frame_step - 1) / frame_step)
+    ->Unit(benchmark::kMicrosecond);

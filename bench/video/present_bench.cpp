@@ -13,13 +13,15 @@ namespace {
 
 alignas(64) FrameBuffer bench_frame;
 
-void prepare() {
+void prepare()
+{
     platform_select_headless();
     set_video_mode(0x120);
     for (int i = 0; i < frame_storage_pixels; ++i) bench_frame[i] = static_cast<Pixel>(i * 2654435761u);
 }
 
-void BM_present_frame_32(benchmark::State& state) {
+void BM_present_frame_32(benchmark::State& state)
+{
     prepare();
     for (auto _ : state) {
         present_frame(bench_frame, 32);
@@ -28,7 +30,8 @@ void BM_present_frame_32(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 256000);
 }
 
-void BM_present_frame_24(benchmark::State& state) {
+void BM_present_frame_24(benchmark::State& state)
+{
     prepare();
     for (auto _ : state) {
         present_frame(bench_frame, 24);
@@ -38,7 +41,8 @@ void BM_present_frame_24(benchmark::State& state) {
 }
 
 // The walk one byte at a time through the same three windows.
-int walk_bank(const std::uint8_t* src, int window_position, int s, int count) {
+int walk_bank(const std::uint8_t* src, int window_position, int s, int count)
+{
     set_bank(window_position);
     std::uint8_t* out = far_pointer(conventional_selector, 0xA0000);
     for (int k = 0; k < count; ++k) {
@@ -48,7 +52,8 @@ int walk_bank(const std::uint8_t* src, int window_position, int s, int count) {
     return s;
 }
 
-void BM_present_frame_24_byte_walk(benchmark::State& state) {
+void BM_present_frame_24_byte_walk(benchmark::State& state)
+{
     prepare();
     const auto* src = reinterpret_cast<const std::uint8_t*>(bench_frame);
     for (auto _ : state) {

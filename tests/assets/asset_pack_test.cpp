@@ -119,7 +119,10 @@ TEST_F(AssetPack, MissingPack)
     EXPECT_EQ(run.exit_code, 0);
 }
 
-TEST_F(AssetPack, EmptyPack) { expect_failure({}, "filereaderror", 0); }
+TEST_F(AssetPack, EmptyPack)
+{
+    expect_failure({}, "filereaderror", 0);
+}
 
 TEST_F(AssetPack, UnreadablePack)
 {

@@ -16,9 +16,15 @@ namespace {
 
 constexpr Pixel sentinel = 0xDEADBEEFu;
 
-std::vector<Pixel> sentinel_image() { return std::vector<Pixel>(frame_storage_pixels + 8, sentinel); }
+std::vector<Pixel> sentinel_image()
+{
+    return std::vector<Pixel>(frame_storage_pixels + 8, sentinel);
+}
 
-std::uint8_t* chunk(int number) { return pack_area + chunk_places[number].offset; }
+std::uint8_t* chunk(int number)
+{
+    return pack_area + chunk_places[number].offset;
+}
 
 void fill_pack_with_noise(std::uint32_t seed)
 {
@@ -42,8 +48,7 @@ TEST(Decoders, MaskIsLeastSignificantBitFirst)
     std::vector<Pixel> dst = sentinel_image();
     decode_mask(dst.data(), src.data());
     EXPECT_EQ(dst[0], 0x00FFFFFFu);
-    for (int p = 1; p < 15; ++p)
-        EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0u) << p;
+    for (int p = 1; p < 15; ++p) EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0u) << p;
     EXPECT_EQ(dst[15], 0x00FFFFFFu);
     EXPECT_EQ(dst[63992], 0x00FFFFFFu);
     EXPECT_EQ(dst[63999], 0x00FFFFFFu);
@@ -57,10 +62,8 @@ TEST(Decoders, TwoToneSetBitsAreBlack)
     src[8191] = 0x02;
     std::vector<Pixel> dst = sentinel_image();
     decode_two_tone(dst.data(), src.data());
-    for (int p = 0; p < 8; ++p)
-        EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0u) << p;
-    for (int p = 8; p < 16; ++p)
-        EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0x007F7FFFu) << p;
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0u) << p;
+    for (int p = 8; p < 16; ++p) EXPECT_EQ(dst[static_cast<std::size_t>(p)], 0x007F7FFFu) << p;
     EXPECT_EQ(dst[65528], 0x007F7FFFu);
     EXPECT_EQ(dst[65529], 0u);
     EXPECT_EQ(dst[65535], 0x007F7FFFu);
@@ -90,8 +93,7 @@ TEST(Decoders, WidePaintsRunsOfEight)
     for (int i = 0; i < 768; ++i)
         palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mix(static_cast<std::uint32_t>(i)));
     std::vector<std::uint8_t> src(8192);
-    for (int i = 0; i < 8192; ++i)
-        src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 37);
+    for (int i = 0; i < 8192; ++i) src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 37);
     for (const int count : {64000, 65536}) {
         std::vector<Pixel> dst = sentinel_image();
         decode_wide(dst.data(), src.data(), palette.data(), count);
@@ -123,13 +125,11 @@ TEST(DecodePlan, LogoIsTheThresholdedWindowOfPicC)
 {
     prepare_logo_pack(1, 2);
     decode_assets();
-    for (int k = 0; k < logo_width * logo_height; ++k)
-        ASSERT_EQ(logo[k], 0x00FFFFFFu) << k;
+    for (int k = 0; k < logo_width * logo_height; ++k) ASSERT_EQ(logo[k], 0x00FFFFFFu) << k;
     EXPECT_EQ(pic_c[3 * 320 + 135], 0x00646400u + 30u);
     prepare_logo_pack(2, 1);
     decode_assets();
-    for (int k = 0; k < logo_width * logo_height; ++k)
-        ASSERT_EQ(logo[k], 0u) << k;
+    for (int k = 0; k < logo_width * logo_height; ++k) ASSERT_EQ(logo[k], 0u) << k;
 }
 
 TEST(DecodePlan, StripSpriteAndScratchImages)
@@ -146,18 +146,14 @@ TEST(DecodePlan, StripSpriteAndScratchImages)
     sprite_triples[2] = 3;
     std::memset(sparkle_layer, 0x33, sizeof sparkle_layer);
     decode_assets();
-    for (int k = 0; k < strip_width * strip_height; ++k)
-        ASSERT_EQ(strip[k], 0u) << k;
+    for (int k = 0; k < strip_width * strip_height; ++k) ASSERT_EQ(strip[k], 0u) << k;
     EXPECT_EQ(sprite[0], 0x00030201u);
-    for (int k = 0; k < frame_storage_pixels; ++k)
-        ASSERT_EQ(sparkle_layer[k], 0u) << k;
+    for (int k = 0; k < frame_storage_pixels; ++k) ASSERT_EQ(sparkle_layer[k], 0u) << k;
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(saved_frame), pack_area + 25968);
 
-    for (int k = 0; k < 6600; ++k)
-        strip_triples[3 * k] = 0xFF;
+    for (int k = 0; k < 6600; ++k) strip_triples[3 * k] = 0xFF;
     decode_assets();
-    for (int k = 0; k < strip_width * strip_height; ++k)
-        ASSERT_EQ(strip[k], 0x00C8C892u) << k;
+    for (int k = 0; k < strip_width * strip_height; ++k) ASSERT_EQ(strip[k], 0x00C8C892u) << k;
 }
 
 TEST(DecodePlan, UnblurredImagesAreTheirDecodersOutput)
@@ -189,8 +185,7 @@ struct ImageView {
 std::vector<std::vector<Pixel>> snapshot(const std::vector<ImageView>& views)
 {
     std::vector<std::vector<Pixel>> out;
-    for (const ImageView& v : views)
-        out.emplace_back(v.pixels, v.pixels + v.count);
+    for (const ImageView& v : views) out.emplace_back(v.pixels, v.pixels + v.count);
     return out;
 }
 
@@ -199,24 +194,22 @@ std::vector<std::vector<Pixel>> snapshot(const std::vector<ImageView>& views)
 TEST(DecodePlan, EqualsTheDirectComputation)
 {
     const std::vector<ImageView> views = {
-        {"mask_a", mask_a, picture_pixels},     {"mask_b", mask_b, picture_pixels},
-        {"mask_c", mask_c, picture_pixels},     {"pic_wide", pic_wide, picture_pixels},
-        {"pic_a", pic_a, picture_pixels},       {"pic_b", pic_b, picture_pixels},
-        {"pic_c", pic_c, picture_pixels},       {"sparkle_layer", sparkle_layer, frame_storage_pixels},
-        {"tex_bits", tex_bits, texture_pixels},       {"tex_wide", tex_wide, texture_pixels},
-        {"band", band, band_width * band_height},     {"strip", strip, strip_width * strip_height},
-        {"logo", logo, logo_width * logo_height},     {"sprite", sprite, sprite_width * sprite_height},
+        {"mask_a", mask_a, picture_pixels},       {"mask_b", mask_b, picture_pixels},
+        {"mask_c", mask_c, picture_pixels},       {"pic_wide", pic_wide, picture_pixels},
+        {"pic_a", pic_a, picture_pixels},         {"pic_b", pic_b, picture_pixels},
+        {"pic_c", pic_c, picture_pixels},         {"sparkle_layer", sparkle_layer, frame_storage_pixels},
+        {"tex_bits", tex_bits, texture_pixels},   {"tex_wide", tex_wide, texture_pixels},
+        {"band", band, band_width * band_height}, {"strip", strip, strip_width * strip_height},
+        {"logo", logo, logo_width * logo_height}, {"sprite", sprite, sprite_width * sprite_height},
     };
     // Noise, then extremes (every byte 0 or 255), then the build's own pack.
     const std::string built_pack = std::string(BRONDAVO_BINARY_DIR) + "/brondavo.dat";
     for (std::uint32_t seed : {6u, 7u, 8u}) {
         fill_pack_with_noise(seed);
         if (seed == 7)
-            for (int i = 0; i < pack_unpacked_size; ++i)
-                pack_area[i] = pack_area[i] & 1 ? 0xFF : 0;
+            for (int i = 0; i < pack_unpacked_size; ++i) pack_area[i] = pack_area[i] & 1 ? 0xFF : 0;
         if (seed == 8) {
-            if (!std::filesystem::exists(built_pack))
-                continue;
+            if (!std::filesystem::exists(built_pack)) continue;
             char previous[4096];
             ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
             ASSERT_EQ(chdir(BRONDAVO_BINARY_DIR), 0);

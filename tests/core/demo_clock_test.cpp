@@ -15,20 +15,23 @@ constexpr std::int64_t hundred_ms = 119318;  // the clock's start-up wait
 
 class DemoClockTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         headless_restart_timer();
     }
 };
 
-std::string fps_line(DemoClock clock) {
+std::string fps_line(DemoClock clock)
+{
     testing::internal::CaptureStdout();
     report_fps(clock);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
-TEST_F(DemoClockTest, StartSetsEveryFieldAfterTheHundredMillisecondWait) {
+TEST_F(DemoClockTest, StartSetsEveryFieldAfterTheHundredMillisecondWait)
+{
     // Time spent before the first reading (the mode prompt) does not count.
     headless_advance_timer(40 * second);
     DemoClock junk{1, 2, 3, 4, 5, 6};
@@ -41,7 +44,8 @@ TEST_F(DemoClockTest, StartSetsEveryFieldAfterTheHundredMillisecondWait) {
     EXPECT_EQ(c.divisor, 182);
 }
 
-TEST_F(DemoClockTest, UpdateAdvancesNowAndCountsOneFrame) {
+TEST_F(DemoClockTest, UpdateAdvancesNowAndCountsOneFrame)
+{
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     headless_advance_timer(182 * 1000);
     c = clock_update(c);
@@ -54,7 +58,8 @@ TEST_F(DemoClockTest, UpdateAdvancesNowAndCountsOneFrame) {
     EXPECT_EQ(c.frames, 2);
 }
 
-TEST_F(DemoClockTest, PhaseIsNowModuloThePeriod) {
+TEST_F(DemoClockTest, PhaseIsNowModuloThePeriod)
+{
     DemoClock c = clock_start(DemoClock{}, 1000);
     EXPECT_EQ(c.phase, 655);
     headless_advance_timer(182 * 1000);
@@ -69,7 +74,8 @@ TEST_F(DemoClockTest, PhaseIsNowModuloThePeriod) {
     EXPECT_EQ(long_run.phase, 655);
 }
 
-TEST_F(DemoClockTest, FullShowReportsFramesPerWholeSecond) {
+TEST_F(DemoClockTest, FullShowReportsFramesPerWholeSecond)
+{
     // 2,760 frames in 138 seconds give 20.
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     const std::int64_t step = 138 * second / 2760;
@@ -82,7 +88,8 @@ TEST_F(DemoClockTest, FullShowReportsFramesPerWholeSecond) {
     EXPECT_EQ(fps_line(c), "fps: 20 ");
 }
 
-TEST_F(DemoClockTest, RateTruncatesAndCountsSecondsFromStart) {
+TEST_F(DemoClockTest, RateTruncatesAndCountsSecondsFromStart)
+{
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     for (int i = 0; i < 59; ++i) c = clock_update(c);
     // elapsed = (reading - start * 182) / 1,193,180: 2 s and a bit -> 59 / 2 = 29
@@ -90,7 +97,8 @@ TEST_F(DemoClockTest, RateTruncatesAndCountsSecondsFromStart) {
     EXPECT_EQ(fps_line(c), "fps: 29 ");
 }
 
-TEST_F(DemoClockTest, LessThanOneSecondWritesNothing) {
+TEST_F(DemoClockTest, LessThanOneSecondWritesNothing)
+{
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     for (int i = 0; i < 30; ++i) {
         headless_advance_timer(second / 40);

@@ -17,11 +17,13 @@ namespace {
 
 class ProgramFlowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         platform_select_headless();
         build_lookup_tables();
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         headless_restart_timer();
         while (key_status() != 0) key_read();
         set_video_mode(0x120);  // clears video memory
@@ -31,7 +33,8 @@ protected:
     DemoClock clock{};
 };
 
-TEST_F(ProgramFlowTest, EscapeStillPresentsTheCurrentFrameThenEnds) {
+TEST_F(ProgramFlowTest, EscapeStillPresentsTheCurrentFrameThenEnds)
+{
     EXPECT_EQ(clock.now, 655);  // the first pass draws at about 100 ms
     headless_push_key(0x011B);
     const DemoClock end = run_show(clock, 32);
@@ -40,21 +43,24 @@ TEST_F(ProgramFlowTest, EscapeStillPresentsTheCurrentFrameThenEnds) {
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(ProgramFlowTest, OneKeyIsTakenPerPassAndOnlyEscapeEnds) {
+TEST_F(ProgramFlowTest, OneKeyIsTakenPerPassAndOnlyEscapeEnds)
+{
     for (int code : {0x1E61, 0x1C0D, 0x3B00, 0x48E0, 0x011B, 0x1579}) headless_push_key(code);
     const DemoClock end = run_show(clock, 24);
-    EXPECT_EQ(end.frames, 5);              // four other keys, then Escape
-    EXPECT_EQ(key_status(), 0x1579);       // the key after Escape is still waiting
+    EXPECT_EQ(end.frames, 5);         // four other keys, then Escape
+    EXPECT_EQ(key_status(), 0x1579);  // the key after Escape is still waiting
     EXPECT_EQ(key_read(), 0x1579);
 }
 
-TEST_F(ProgramFlowTest, KeyCodeZeroIsReadAndDoesNotEndTheShow) {
+TEST_F(ProgramFlowTest, KeyCodeZeroIsReadAndDoesNotEndTheShow)
+{
     headless_push_key(0x0000);
     headless_push_key(0x011B);
     EXPECT_EQ(run_show(clock, 32).frames, 2);
 }
 
-TEST_F(ProgramFlowTest, PassThatFindsTheEndDrawsAndPresentsNothing) {
+TEST_F(ProgramFlowTest, PassThatFindsTheEndDrawsAndPresentsNothing)
+{
     headless_advance_timer(std::int64_t{182} * show_end);
     clock = clock_update(clock);
     ASSERT_GE(clock.now, show_end);
@@ -63,7 +69,8 @@ TEST_F(ProgramFlowTest, PassThatFindsTheEndDrawsAndPresentsNothing) {
     for (int k = 0; k < frame_storage_bytes; ++k) ASSERT_EQ(video_memory()[k], 0) << "screen byte " << k;
 }
 
-TEST_F(ProgramFlowTest, ShowRunsOnTheClockUntilItsEnd) {
+TEST_F(ProgramFlowTest, ShowRunsOnTheClockUntilItsEnd)
+{
     // One pass with the last tick of the show, then time runs out.
     headless_advance_timer(std::int64_t{182} * (show_end - 1) - headless_timer());
     clock = clock_update(clock);

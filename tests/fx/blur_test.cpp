@@ -42,7 +42,10 @@ Bytes single_dot(int width)
     return b;
 }
 
-int blue(const Bytes& b, int width, int x, int y) { return b[static_cast<std::size_t>((y * width + x) * 4)]; }
+int blue(const Bytes& b, int width, int x, int y)
+{
+    return b[static_cast<std::size_t>((y * width + x) * 4)];
+}
 
 TEST(Blur, UniformImageIsUnchanged)
 {
@@ -115,17 +118,15 @@ TEST(Blur, EqualsTheDirectComputation)
     for (const Filter& f : filters) {
         const int stride = f.width * 4;
         const int image_rows = f.width == 46 ? 44 : f.width == 20 ? 330 : 200;
-        const int lengths[] = {stride * image_rows, stride * 2 + 1, stride * 2 + 17, stride * 3 + 6,
-                               stride * 11 + 13, f.width == 256 ? 262144 : stride * 5};
+        const int lengths[] = {stride * image_rows, stride * 2 + 1,   stride * 2 + 17,
+                               stride * 3 + 6,      stride * 11 + 13, f.width == 256 ? 262144 : stride * 5};
         for (const int n : lengths)
             for (std::uint32_t seed = 0; seed < 3; ++seed) {
                 Bytes fast = noise(n, seed * 1000u + static_cast<std::uint32_t>(n));
                 if (seed == 1)
-                    for (auto& v : fast)
-                        v = v & 1 ? 255 : 0;
+                    for (auto& v : fast) v = v & 1 ? 255 : 0;
                 if (seed == 2)
-                    for (auto& v : fast)
-                        v = 255;
+                    for (auto& v : fast) v = 255;
                 Bytes slow = fast;
                 f.blur(fast.data(), n);
                 blur_reference(slow.data(), n, stride, f.without_left);

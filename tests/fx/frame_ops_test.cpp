@@ -132,8 +132,7 @@ std::vector<int> smeared_blues(Pixel fill, int w, int count)
     Image im = filled(fill);
     smear_rows(im.data(), picture_pixels, w);
     std::vector<int> out;
-    for (int k = 0; k < count; ++k)
-        out.push_back(static_cast<int>(im[static_cast<std::size_t>(k)] & 0xFF));
+    for (int k = 0; k < count; ++k) out.push_back(static_cast<int>(im[static_cast<std::size_t>(k)] & 0xFF));
     return out;
 }
 
@@ -176,8 +175,7 @@ TEST(CopyOpaqueRect, CopiesNonZeroPixelsInclusive)
     src[6] = 0x01000000u;
     copy_opaque_rect(dst.data(), src.data(), 0, 0, 319, 69);
     int copied = 0;
-    for (int i = 0; i < picture_pixels; ++i)
-        copied += dst[static_cast<std::size_t>(i)] == 0x00123456u;
+    for (int i = 0; i < picture_pixels; ++i) copied += dst[static_cast<std::size_t>(i)] == 0x00123456u;
     EXPECT_EQ(copied, 320 * 70 - 2);
     EXPECT_EQ(dst[5], 0x00ABCDEFu);
     EXPECT_EQ(dst[6], 0x01000000u);
@@ -217,8 +215,7 @@ TEST(CopyFrame, CopiesThePictureOnly)
 TEST(CopyMaskedScrolled, ReadsTheSourceAsARing)
 {
     Image src(frame_storage_pixels, 0);
-    for (int i = 0; i < picture_pixels; ++i)
-        src[static_cast<std::size_t>(i)] = static_cast<Pixel>(i + 1);
+    for (int i = 0; i < picture_pixels; ++i) src[static_cast<std::size_t>(i)] = static_cast<Pixel>(i + 1);
     const Image mask = filled(1);
     Image dst = filled(0);
     copy_masked_scrolled(dst.data(), mask.data(), src.data(), 0, 0, 319, 199, 64000);

@@ -20,7 +20,10 @@ struct PlanesArgs {
     int roll, yaw, focal, offset;
 };
 
-void cast_points(PlanesArgs a) { cast_planes_points(a.roll, a.yaw, a.focal, reference_sine(), a.offset); }
+void cast_points(PlanesArgs a)
+{
+    cast_planes_points(a.roll, a.yaw, a.focal, reference_sine(), a.offset);
+}
 
 // Level planes, looking straight ahead: Q = Z, R = X, S = -Y.
 constexpr PlanesArgs level{0, 0, 200, 0};
@@ -49,8 +52,7 @@ TEST(Planes, ListedPointsComeOutExactly)
         EXPECT_EQ(got.v, c.expected.v) << c.name;
         EXPECT_EQ(got.depth, c.expected.depth) << c.name;
         const GridPoint ref = want[c.r * grid_columns + c.c];
-        EXPECT_TRUE(ref.u == c.expected.u && ref.v == c.expected.v &&
-                    ref.depth == c.expected.depth)
+        EXPECT_TRUE(ref.u == c.expected.u && ref.v == c.expected.v && ref.depth == c.expected.depth)
             << c.name;
     }
 }
@@ -81,8 +83,7 @@ TEST(Planes, SecondCallGivesTheSamePictureAndLeavesTheGridZero)
     const PlanesArgs a{4000, 22939, 258, 477};
     std::vector<Pixel> first(frame_storage_pixels, 0x3C3C3C3Cu), second = first;
     cast_planes(a.roll, a.yaw, a.focal, reference_sine(), a.offset, first.data(), noise_texture(7u).data());
-    for (const GridPoint& p : ray_grid)
-        ASSERT_TRUE(p.u == 0 && p.v == 0 && p.depth == 0);
+    for (const GridPoint& p : ray_grid) ASSERT_TRUE(p.u == 0 && p.v == 0 && p.depth == 0);
     cast_planes(0, 0, 200, reference_sine(), 0, second.data(), noise_texture(7u).data());
     cast_planes(a.roll, a.yaw, a.focal, reference_sine(), a.offset, second.data(), noise_texture(7u).data());
     EXPECT_EQ(first, second);
@@ -111,14 +112,16 @@ PlanesArgs scene_args(int cycle)
 // full turn).
 TEST(Planes, FastCastMatchesTheStraightforwardForm)
 {
-    for (int cycle = 0; cycle < 65536; cycle += 7)
-        expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < 65536; cycle += 7) expect_same_points(scene_args(cycle));
     const PlanesArgs others[] = {
-        {0, 0, 1, 0},         {81919, 81919, 3, -9},  {16384, 100, 100, 1 << 30},
-        {50000, 70000, 32767, 5}, {4000, 12345, 17, 2}, {32768, 49152, 250, -2147483647 - 1},
+        {0, 0, 1, 0},
+        {81919, 81919, 3, -9},
+        {16384, 100, 100, 1 << 30},
+        {50000, 70000, 32767, 5},
+        {4000, 12345, 17, 2},
+        {32768, 49152, 250, -2147483647 - 1},
     };
-    for (const PlanesArgs& a : others)
-        expect_same_points(a);
+    for (const PlanesArgs& a : others) expect_same_points(a);
 }
 
 // The search used where AVX2 is missing.
@@ -127,8 +130,7 @@ TEST(Planes, PortableCastMatchesTheStraightforwardForm)
     static GridPoint want[grid_points];
     const PlanesArgs others[] = {{0, 0, 1, 0}, {81919, 81919, 3, -9}, {0, 0, 200, 0}};
     std::vector<PlanesArgs> cases(std::begin(others), std::end(others));
-    for (int cycle = 0; cycle < 65536; cycle += 61)
-        cases.push_back(scene_args(cycle));
+    for (int cycle = 0; cycle < 65536; cycle += 61) cases.push_back(scene_args(cycle));
     for (const PlanesArgs& a : cases) {
         cast_planes_points_portable(a.roll, a.yaw, a.focal, reference_sine(), a.offset);
         cast_planes_points_reference(want, a.roll, a.yaw, a.focal, reference_sine(), a.offset);
@@ -141,8 +143,7 @@ TEST(Planes, PortableCastMatchesTheStraightforwardForm)
 
 TEST(PlanesSlow, FastCastMatchesTheStraightforwardFormOnEveryFrameOfTheCycle)
 {
-    for (int cycle = 0; cycle < 65536; ++cycle)
-        expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
 }
 
 TEST(Planes, PictureMatchesTheStraightforwardForm)
@@ -161,13 +162,12 @@ TEST(Planes, PictureMatchesTheStraightforwardForm)
 
 TEST(RayGrid, DivisionByAFixedDivisorIsExact)
 {
-    const std::int32_t numerators[] = {0, 1, -1, 2, -2, 99, -99, 5242880, -5242880,
-                                       2147483647, -2147483647, -2147483647 - 1, 1 << 30};
+    const std::int32_t numerators[] = {
+        0, 1, -1, 2, -2, 99, -99, 5242880, -5242880, 2147483647, -2147483647, -2147483647 - 1, 1 << 30};
     std::uint32_t seed = 3;
     for (std::int32_t d = 1; d <= 32767; ++d) {
         const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators)
-            ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
+        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
         for (int k = 0; k < 20; ++k) {
             seed = mix(seed + 1);
             const std::int32_t n = static_cast<std::int32_t>(seed);
@@ -178,8 +178,7 @@ TEST(RayGrid, DivisionByAFixedDivisorIsExact)
     }
     for (std::int32_t d : {65536, 1000003, 1 << 30, 2147483647}) {
         const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators)
-            ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
+        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
     }
 }
 

@@ -114,31 +114,28 @@ TEST(Tunnel, SecondCallGivesTheSamePictureAndLeavesTheGridZero)
     std::vector<Pixel> first(frame_storage_pixels, 0xC0C0C0C0u), second = first;
     cast_tunnel(a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude, a.offset, first.data(),
                 noise_texture(99u).data());
-    for (const GridPoint& p : ray_grid)
-        ASSERT_TRUE(p.u == 0 && p.v == 0 && p.depth == 0);
+    for (const GridPoint& p : ray_grid) ASSERT_TRUE(p.u == 0 && p.v == 0 && p.depth == 0);
     // Something else in between, then the same arguments again.
     cast_tunnel(0, 0, 300, reference_sine(), 64, 500, 0, second.data(), noise_texture(99u).data());
     second[0] = first[0];
     cast_tunnel(a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude, a.offset, second.data(),
                 noise_texture(99u).data());
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first[0], 0xC0C0C0C0u);       // pixel 0 is never written
-    EXPECT_NE(first[64000], 0xC0C0C0C0u);   // the first spare pixel is
+    EXPECT_EQ(first[0], 0xC0C0C0C0u);      // pixel 0 is never written
+    EXPECT_NE(first[64000], 0xC0C0C0C0u);  // the first spare pixel is
     EXPECT_EQ(first[64001], 0xC0C0C0C0u);
 }
 
 bool same_grid(const GridPoint* a, const GridPoint* b)
 {
     for (int i = 0; i < grid_points; ++i)
-        if (a[i].u != b[i].u || a[i].v != b[i].v || a[i].depth != b[i].depth)
-            return false;
+        if (a[i].u != b[i].u || a[i].v != b[i].v || a[i].depth != b[i].depth) return false;
     return true;
 }
 
 TunnelArgs scene_args(int cycle)
 {
-    return {63000, cycle, 300, tunnel_period(cycle), tunnel_amplitude(cycle),
-            raycast_texture_offset(cycle)};
+    return {63000, cycle, 300, tunnel_period(cycle), tunnel_amplitude(cycle), raycast_texture_offset(cycle)};
 }
 
 void expect_same_points(TunnelArgs a)
@@ -147,23 +144,20 @@ void expect_same_points(TunnelArgs a)
     cast_points(a);
     cast_tunnel_points_reference(want, a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude,
                                  a.offset);
-    ASSERT_TRUE(same_grid(ray_grid, want))
-        << "yaw " << a.yaw << " roll " << a.roll << " focal " << a.focal << " period "
-        << a.period << " amplitude " << a.amplitude;
+    ASSERT_TRUE(same_grid(ray_grid, want)) << "yaw " << a.yaw << " roll " << a.roll << " focal " << a.focal
+                                           << " period " << a.period << " amplitude " << a.amplitude;
 }
 
 // Every 61st cycle of scene 6 (1,075 frames spread over the whole cycle),
 // the fast cast against the extended-precision one point by point.
 TEST(Tunnel, FastCastMatchesTheStraightforwardFormOverTheSceneCycle)
 {
-    for (int cycle = 0; cycle < 65536; cycle += 61)
-        expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < 65536; cycle += 61) expect_same_points(scene_args(cycle));
 }
 
 TEST(TunnelSlow, FastCastMatchesTheStraightforwardFormOnEveryFrameOfTheCycle)
 {
-    for (int cycle = 0; cycle < 65536; ++cycle)
-        expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
 }
 
 // Other arguments within the callers' limits: small focal distances (where
@@ -171,14 +165,18 @@ TEST(TunnelSlow, FastCastMatchesTheStraightforwardFormOnEveryFrameOfTheCycle)
 TEST(Tunnel, FastCastMatchesTheStraightforwardFormOnOtherArguments)
 {
     const TunnelArgs cases[] = {
-        {0, 0, 1, 256, 0, 0},          {81919, 81919, 7, 128, 400, -5},
-        {12345, 54321, 100, 64, -500, 1 << 30},  {1000, 2000, 299, 512, 200, 3},
-        {63000, 22938, 300, -64, -475, 477},     {30000, 5000, 32767, 256, 1000, 0},
-        {500, 60000, 300, 3, 900, 9},            {40000, 100, 2000, 100, 1 << 29, 0},
-        {40000, 100, 300, 256, 2000000000, 0},   {40000, 100, 30, 128, -2147483647 - 1, 0},
+        {0, 0, 1, 256, 0, 0},
+        {81919, 81919, 7, 128, 400, -5},
+        {12345, 54321, 100, 64, -500, 1 << 30},
+        {1000, 2000, 299, 512, 200, 3},
+        {63000, 22938, 300, -64, -475, 477},
+        {30000, 5000, 32767, 256, 1000, 0},
+        {500, 60000, 300, 3, 900, 9},
+        {40000, 100, 2000, 100, 1 << 29, 0},
+        {40000, 100, 300, 256, 2000000000, 0},
+        {40000, 100, 30, 128, -2147483647 - 1, 0},
     };
-    for (const TunnelArgs& a : cases)
-        expect_same_points(a);
+    for (const TunnelArgs& a : cases) expect_same_points(a);
 }
 
 // The search used where AVX2 is missing (and for periods or amplitudes the
@@ -190,8 +188,8 @@ TEST(Tunnel, PortableCastMatchesTheStraightforwardForm)
         const TunnelArgs a = scene_args(cycle);
         cast_tunnel_points_portable(a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude,
                                     a.offset);
-        cast_tunnel_points_reference(want, a.yaw, a.roll, a.focal, reference_sine(), a.period,
-                                     a.amplitude, a.offset);
+        cast_tunnel_points_reference(want, a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude,
+                                     a.offset);
         ASSERT_TRUE(same_grid(ray_grid, want)) << "cycle " << cycle;
     }
 }

@@ -17,14 +17,16 @@
 namespace {
 
 // Runs in the dying child, after everything else has had its say.
-void report_video_mode() {
+void report_video_mode()
+{
     std::fflush(stdout);
     std::fprintf(stderr, "video mode %d\n", current_video_mode());
 }
 
 // In the child: a VESA mode on the screen, stdout onto stderr (where the
 // death test looks), then music_start from `dir`.
-void start_in_graphics_mode(const std::string& dir) {
+void start_in_graphics_mode(const std::string& dir)
+{
     platform_select_headless();
     set_video_mode(0x120);
     if (current_video_mode() != 0x120) std::abort();
@@ -36,28 +38,35 @@ void start_in_graphics_mode(const std::string& dir) {
     std::_Exit(7);
 }
 
-std::vector<std::uint8_t> module_bytes() { return make_test_module(TestModuleShape{}); }
+std::vector<std::uint8_t> module_bytes()
+{
+    return make_test_module(TestModuleShape{});
+}
 
-std::vector<std::uint8_t> with_byte(std::vector<std::uint8_t> bytes, size_t at, std::uint8_t value) {
+std::vector<std::uint8_t> with_byte(std::vector<std::uint8_t> bytes, size_t at, std::uint8_t value)
+{
     bytes[at] = value;
     return bytes;
 }
 
-std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, size_t length) {
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, size_t length)
+{
     bytes.resize(length);
     return bytes;
 }
 
 class MusicFailure : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         unsetenv("BLASTER");
     }
 };
 
-TEST_F(MusicFailure, BadModulesEndWithTheLibraryTextInTextMode) {
+TEST_F(MusicFailure, BadModulesEndWithTheLibraryTextInTextMode)
+{
     struct Case {
         const char* name;
         bool present;
@@ -68,7 +77,8 @@ TEST_F(MusicFailure, BadModulesEndWithTheLibraryTextInTextMode) {
         {"missing", false, {}, "Could not open requested file"},
         {"empty", true, {}, "Module format not recognized"},
         {"not an XM", true, std::vector<std::uint8_t>(400, 'x'), "Module format not recognized"},
-        {"signature in the wrong case", true, with_byte(module_bytes(), 0, 'e'), "Module format not recognized"},
+        {"signature in the wrong case", true, with_byte(module_bytes(), 0, 'e'),
+         "Module format not recognized"},
         {"header cut short", true, cut(module_bytes(), 70), "Module format not recognized"},
         {"pattern cut short", true, cut(module_bytes(), 340), "Failure loading module pattern"},
         {"BPM out of range", true, with_byte(module_bytes(), 78, 31), "Module format not recognized"},
@@ -81,7 +91,8 @@ TEST_F(MusicFailure, BadModulesEndWithTheLibraryTextInTextMode) {
     }
 }
 
-TEST_F(MusicFailure, ACardThatFailsToInitialiseEndsWithTheDriverError) {
+TEST_F(MusicFailure, ACardThatFailsToInitialiseEndsWithTheDriverError)
+{
     const std::string dir = make_test_directory("driver-failure");
     write_bytes(dir + "/brondavo.xm", module_bytes());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -91,7 +102,8 @@ TEST_F(MusicFailure, ACardThatFailsToInitialiseEndsWithTheDriverError) {
 }
 
 // Whatever the bytes, loading ends with a module or a clean error.
-TEST_F(MusicFailure, DamagedModulesNeverCrashTheLoader) {
+TEST_F(MusicFailure, DamagedModulesNeverCrashTheLoader)
+{
     platform_select_headless();
     const std::string dir = make_test_directory("damaged");
     ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -101,11 +113,12 @@ TEST_F(MusicFailure, DamagedModulesNeverCrashTheLoader) {
     int loaded = 0;
     std::srand(6);
     for (int n = 0; n < 600; ++n) {
-        std::vector<std::uint8_t> bytes = n < 300 ? cut(good, good.size() * static_cast<size_t>(n) / 300) : good;
+        std::vector<std::uint8_t> bytes =
+            n < 300 ? cut(good, good.size() * static_cast<size_t>(n) / 300) : good;
         for (int flip = 0; n >= 300 && flip < 3; ++flip)
             bytes[static_cast<size_t>(std::rand()) % bytes.size()] = static_cast<std::uint8_t>(std::rand());
-        MODULE* module = Player_LoadMem(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                        64, 0);
+        MODULE* module = Player_LoadMem(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), 64, 0);
         if (module == nullptr) {
             EXPECT_STRNE(MikMod_strerror(MikMod_errno), "");
             continue;

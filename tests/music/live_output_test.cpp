@@ -31,8 +31,11 @@ public:
                   std::fprintf(stderr, "music did not stop within %d s\n", seconds);
                   std::_Exit(1);
               }
-          }) {}
-    ~Watchdog() {
+          })
+    {
+    }
+    ~Watchdog()
+    {
         done_.store(true);
         thread_.join();
     }
@@ -42,15 +45,20 @@ private:
     std::thread thread_;
 };
 
-void sleep_ms(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void sleep_ms(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
-std::string module_directory(TestModuleShape shape) {
+std::string module_directory(TestModuleShape shape)
+{
     const std::string dir = make_test_directory("live");
     write_bytes(dir + "/brondavo.xm", make_test_module(shape));
     return dir;
 }
 
-TEST(LiveOutput, TheCardPlaysUnbrokenSoundAtTheDevicePace) {
+TEST(LiveOutput, TheCardPlaysUnbrokenSoundAtTheDevicePace)
+{
     const std::string dir = module_directory(TestModuleShape{.orders = 8});  // 15 s, longer than the test
     const std::string recording = dir + "/card.raw";
     ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -91,7 +99,8 @@ TEST(LiveOutput, TheCardPlaysUnbrokenSoundAtTheDevicePace) {
     EXPECT_GT(last - first, 44100u * 25 / 10);
 }
 
-TEST(LiveOutput, StartAndStopNeverHang) {
+TEST(LiveOutput, StartAndStopNeverHang)
+{
     const std::string dir = module_directory(TestModuleShape{});
     ASSERT_EQ(chdir(dir.c_str()), 0);
     unsetenv("BLASTER");

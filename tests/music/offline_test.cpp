@@ -20,7 +20,8 @@ struct Levels {
     int zero_frames = 0;
 };
 
-Levels levels(const std::vector<std::int16_t>& frames) {
+Levels levels(const std::vector<std::int16_t>& frames)
+{
     Levels result;
     for (size_t i = 0; i + 1 < frames.size(); i += 2) {
         result.peak = std::max({result.peak, std::abs(int{frames[i]}), std::abs(int{frames[i + 1]})});
@@ -29,7 +30,8 @@ Levels levels(const std::vector<std::int16_t>& frames) {
     return result;
 }
 
-std::vector<std::int16_t> render(int frame_count) {
+std::vector<std::int16_t> render(int frame_count)
+{
     std::vector<std::int16_t> frames(static_cast<size_t>(frame_count) * 2, 1234);
     music_offline_render(frames.data(), frame_count);
     return frames;
@@ -37,22 +39,26 @@ std::vector<std::int16_t> render(int frame_count) {
 
 class Offline : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         music_volume = 100;
         path = make_test_directory("offline") + "/module.xm";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         music_offline_close();
         music_volume = 100;
     }
-    void open(TestModuleShape shape) {
+    void open(TestModuleShape shape)
+    {
         write_bytes(path, make_test_module(shape));
         ASSERT_TRUE(music_offline_open(path.c_str(), frequency));
     }
     std::string path;
 };
 
-TEST_F(Offline, SoundsWithoutGapsWhilePlaying) {
+TEST_F(Offline, SoundsWithoutGapsWhilePlaying)
+{
     open(TestModuleShape{});
     const Levels sound = levels(render(frequency));  // one second of a 3.84 s module
     EXPECT_EQ(sound.zero_frames, 0);
@@ -60,7 +66,8 @@ TEST_F(Offline, SoundsWithoutGapsWhilePlaying) {
     EXPECT_LT(sound.peak, 32767);
 }
 
-TEST_F(Offline, VolumeZeroSilencesTheVoicesAtTheNextTick) {
+TEST_F(Offline, VolumeZeroSilencesTheVoicesAtTheNextTick)
+{
     open(TestModuleShape{});
     render(10 * tick_frames);  // ends on a tick boundary: the next frame starts a tick
     MODULE* module = Player_GetModule();
@@ -70,19 +77,22 @@ TEST_F(Offline, VolumeZeroSilencesTheVoicesAtTheNextTick) {
     music_volume = 0;
     EXPECT_EQ(Voice_GetVolume(0), before) << "applied only by the player's tick";
     render(1);
-    for (int voice = 0; voice < module->numchn; ++voice) EXPECT_EQ(Voice_GetVolume(static_cast<SBYTE>(voice)), 0);
+    for (int voice = 0; voice < module->numchn; ++voice)
+        EXPECT_EQ(Voice_GetVolume(static_cast<SBYTE>(voice)), 0);
     // The mixer ramps the old volume down over a few frames, then nothing.
     const std::vector<std::int16_t> after = render(tick_frames);
     const std::vector<std::int16_t> tail(after.begin() + 2 * 128, after.end());
     EXPECT_EQ(levels(tail).peak, 0);
 }
 
-TEST_F(Offline, VolumeIsScaledToTheLibraryRange) {
+TEST_F(Offline, VolumeIsScaledToTheLibraryRange)
+{
     struct Case {
         int percent;
         int library;
     };
-    for (const Case c : {Case{100, 128}, Case{50, 64}, Case{99, 126}, Case{1, 1}, Case{0, 0}, Case{200, 128}}) {
+    for (const Case c :
+         {Case{100, 128}, Case{50, 64}, Case{99, 126}, Case{1, 1}, Case{0, 0}, Case{200, 128}}) {
         open(TestModuleShape{});
         music_volume = static_cast<std::uint8_t>(c.percent);
         render(1);
@@ -91,7 +101,8 @@ TEST_F(Offline, VolumeIsScaledToTheLibraryRange) {
     }
 }
 
-TEST_F(Offline, WritesSilenceAfterTheModuleEnds) {
+TEST_F(Offline, WritesSilenceAfterTheModuleEnds)
+{
     const TestModuleShape shape{.orders = 1, .rows = 4};
     open(shape);
     const int module_frames = static_cast<int>(test_module_seconds(shape) * frequency);
@@ -100,7 +111,8 @@ TEST_F(Offline, WritesSilenceAfterTheModuleEnds) {
     EXPECT_EQ(levels(render(frequency / 10)).peak, 0);
 }
 
-TEST_F(Offline, OpenFailsClearlyOnBadInput) {
+TEST_F(Offline, OpenFailsClearlyOnBadInput)
+{
     const std::string dir = make_test_directory("offline-bad");
     write_bytes(dir + "/empty.xm", {});
     write_bytes(dir + "/module.xm", make_test_module(TestModuleShape{}));

@@ -20,36 +20,47 @@ namespace {
 constexpr const char* card_name = "Soundblaster & compatibles";
 constexpr const char* silent_name = "No Sound";
 
-void timer_interrupts(int count) { headless_advance_timer(65536LL * count); }
+void timer_interrupts(int count)
+{
+    headless_advance_timer(65536LL * count);
+}
 
-std::uint32_t bios_ticks() {
+std::uint32_t bios_ticks()
+{
     std::uint32_t ticks = 0;
     copy_from_conventional(0x46C, 4, &ticks);
     return ticks;
 }
 
-bool same_vector(InterruptVector a, InterruptVector b) { return a.selector == b.selector && a.offset == b.offset; }
+bool same_vector(InterruptVector a, InterruptVector b)
+{
+    return a.selector == b.selector && a.offset == b.offset;
+}
 
 class Playback : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         music_volume = 100;
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // no sound device: the silent driver plays
         unsetenv("BLASTER");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         music_stop();
         music_volume = 100;
     }
-    void start_with(TestModuleShape shape) {
+    void start_with(TestModuleShape shape)
+    {
         const std::string dir = make_test_directory("playback");
         write_bytes(dir + "/brondavo.xm", make_test_module(shape));
         ASSERT_EQ(chdir(dir.c_str()), 0);
         music_start();
     }
     // Feeds interrupts until the module's note sounds; false if it never does.
-    bool play_until_sounding() {
+    bool play_until_sounding()
+    {
         music_play();
         for (int n = 0; n < 50; ++n) {
             timer_interrupts(1);
@@ -59,7 +70,8 @@ protected:
     }
 };
 
-TEST_F(Playback, DetectionTakesTheCardWhenSdlOpensAndTheSilentDriverOtherwise) {
+TEST_F(Playback, DetectionTakesTheCardWhenSdlOpensAndTheSilentDriverOtherwise)
+{
     struct Case {
         const char* sdl_driver;
         const char* blaster;
@@ -77,7 +89,8 @@ TEST_F(Playback, DetectionTakesTheCardWhenSdlOpensAndTheSilentDriverOtherwise) {
     }
 }
 
-TEST_F(Playback, VoicesFollowTheModuleChannelCount) {
+TEST_F(Playback, VoicesFollowTheModuleChannelCount)
+{
     start_with(TestModuleShape{.channels = 6});
     ASSERT_TRUE(play_until_sounding());
     MODULE* module = Player_GetModule();
@@ -86,7 +99,8 @@ TEST_F(Playback, VoicesFollowTheModuleChannelCount) {
     EXPECT_EQ(module->numvoices, 6);
 }
 
-TEST_F(Playback, TheHookChainsOntoTheTimerAndStopPutsTheVectorBack) {
+TEST_F(Playback, TheHookChainsOntoTheTimerAndStopPutsTheVectorBack)
+{
     InterruptVector before{};
     get_interrupt_vector(8, &before);
     start_with(TestModuleShape{});
@@ -110,7 +124,8 @@ TEST_F(Playback, TheHookChainsOntoTheTimerAndStopPutsTheVectorBack) {
     EXPECT_FALSE(Player_Active());
 }
 
-TEST_F(Playback, VolumeZeroSilencesEveryVoiceAtTheNextTick) {
+TEST_F(Playback, VolumeZeroSilencesEveryVoiceAtTheNextTick)
+{
     start_with(TestModuleShape{.channels = 4});
     ASSERT_TRUE(play_until_sounding());
     const UWORD full = Voice_GetVolume(0);
@@ -126,7 +141,8 @@ TEST_F(Playback, VolumeZeroSilencesEveryVoiceAtTheNextTick) {
     EXPECT_EQ(Voice_GetVolume(0), full);
 }
 
-TEST_F(Playback, ThePlayerStopsAfterTheLastOrderAndIsNotRestarted) {
+TEST_F(Playback, ThePlayerStopsAfterTheLastOrderAndIsNotRestarted)
+{
     start_with(TestModuleShape{.orders = 2, .rows = 4});
     ASSERT_TRUE(play_until_sounding());
     int interrupts = 0;
@@ -149,7 +165,8 @@ TEST_F(Playback, ThePlayerStopsAfterTheLastOrderAndIsNotRestarted) {
     EXPECT_EQ(Voice_GetVolume(0), voice_volume);
 }
 
-TEST_F(Playback, StartAndStopCanBeRepeated) {
+TEST_F(Playback, StartAndStopCanBeRepeated)
+{
     for (int cycle = 0; cycle < 20; ++cycle) {
         start_with(TestModuleShape{});
         ASSERT_TRUE(play_until_sounding()) << cycle;

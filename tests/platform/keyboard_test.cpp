@@ -12,13 +12,15 @@ namespace {
 
 class KeyboardBiosTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         while (key_status() != 0) key_read();
     }
 };
 
-TEST_F(KeyboardBiosTest, StatusLeavesTheKeyAndReadTakesIt) {
+TEST_F(KeyboardBiosTest, StatusLeavesTheKeyAndReadTakesIt)
+{
     EXPECT_EQ(key_status(), 0);
     headless_push_key(0x011B);
     headless_push_key(0x1579);
@@ -30,19 +32,23 @@ TEST_F(KeyboardBiosTest, StatusLeavesTheKeyAndReadTakesIt) {
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(KeyboardBiosTest, KeyCodeZeroIsReportedAsMinusOne) {
+TEST_F(KeyboardBiosTest, KeyCodeZeroIsReportedAsMinusOne)
+{
     headless_push_key(0x0000);  // Ctrl+Break
     EXPECT_EQ(key_status(), -1);
     EXPECT_EQ(key_read(), 0);
 }
 
-TEST_F(KeyboardBiosTest, ExtendedReadGivesCharactersOrScanCodes) {
-    struct Case { int code, extended, plain; };
+TEST_F(KeyboardBiosTest, ExtendedReadGivesCharactersOrScanCodes)
+{
+    struct Case {
+        int code, extended, plain;
+    };
     const Case cases[] = {
-        {0x1579, 'y', 0x1579}, {0x1559, 'Y', 0x1559}, {0x1C0D, 13, 0x1C0D},
-        {0x3B00, 256 + 0x3B, 0x3B00},   // F1
-        {0x48E0, 256 + 0x48, 0x4800},   // grey Up: functions 00h/01h give E0h as 0
-        {0x1500, 256 + 0x15, 0x1500},   // Alt+Y
+        {0x1579, 'y', 0x1579},        {0x1559, 'Y', 0x1559},
+        {0x1C0D, 13, 0x1C0D},         {0x3B00, 256 + 0x3B, 0x3B00},  // F1
+        {0x48E0, 256 + 0x48, 0x4800},  // grey Up: functions 00h/01h give E0h as 0
+        {0x1500, 256 + 0x15, 0x1500},  // Alt+Y
     };
     for (const Case& c : cases) {
         headless_push_key(c.code);
@@ -53,34 +59,42 @@ TEST_F(KeyboardBiosTest, ExtendedReadGivesCharactersOrScanCodes) {
     }
 }
 
-TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysAndDropsTheRest) {
+TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysAndDropsTheRest)
+{
     for (int i = 1; i <= 20; ++i) headless_push_key(0x1E00 + i);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(key_read(), 0x1E00 + i);
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(KeyboardBiosTest, WaitWithNoKeyEverToComeAnswersEscape) {
+TEST_F(KeyboardBiosTest, WaitWithNoKeyEverToComeAnswersEscape)
+{
     EXPECT_EQ(key_read(), 0x011B);
     EXPECT_EQ(key_read_extended(), 27);
 }
 
-int decode(const std::string& bytes, int* used) {
-    return decode_terminal_key(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                               true, used);
+int decode(const std::string& bytes, int* used)
+{
+    return decode_terminal_key(reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<int>(bytes.size()), true, used);
 }
 
-TEST(TerminalKeys, EachSequenceIsOneKey) {
-    struct Case { const char* bytes; int code; };
+TEST(TerminalKeys, EachSequenceIsOneKey)
+{
+    struct Case {
+        const char* bytes;
+        int code;
+    };
     const Case cases[] = {
-        {"y", 0x1579},       {"Y", 0x1559},      {"n", 0x316E},      {"\r", 0x1C0D},     {"\n", 0x1C0D},
-        {"\x1b", 0x011B},    {"\x7f", 0x0E08},   {"\t", 0x0F09},     {" ", 0x3920},      {"\x19", 0x1519},  // Ctrl+Y
-        {"\x1b[A", 0x48E0},  {"\x1b[B", 0x50E0}, {"\x1b[C", 0x4DE0}, {"\x1b[D", 0x4BE0}, {"\x1bOA", 0x48E0},
-        {"\x1b[H", 0x47E0},  {"\x1b[F", 0x4FE0}, {"\x1b[1~", 0x47E0}, {"\x1b[2~", 0x52E0}, {"\x1b[3~", 0x53E0},
-        {"\x1b[4~", 0x4FE0}, {"\x1b[5~", 0x49E0}, {"\x1b[6~", 0x51E0}, {"\x1bOP", 0x3B00}, {"\x1bOS", 0x3E00},
-        {"\x1b[15~", 0x3F00}, {"\x1b[21~", 0x4400}, {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600},
-        {"\x1b[[A", 0x3B00}, {"\x1b[1;5A", 0x48E0}, {"\x1b[1;2P", 0x3B00},
-        {"\x1by", 0x1500},   // Alt+y
-        {"\xc3\xbc", 0x00C3},  // one UTF-8 character, one key
+        {"y", 0x1579},         {"Y", 0x1559},         {"n", 0x316E},        {"\r", 0x1C0D},
+        {"\n", 0x1C0D},        {"\x1b", 0x011B},      {"\x7f", 0x0E08},     {"\t", 0x0F09},
+        {" ", 0x3920},         {"\x19", 0x1519},  // Ctrl+Y
+        {"\x1b[A", 0x48E0},    {"\x1b[B", 0x50E0},    {"\x1b[C", 0x4DE0},   {"\x1b[D", 0x4BE0},
+        {"\x1bOA", 0x48E0},    {"\x1b[H", 0x47E0},    {"\x1b[F", 0x4FE0},   {"\x1b[1~", 0x47E0},
+        {"\x1b[2~", 0x52E0},   {"\x1b[3~", 0x53E0},   {"\x1b[4~", 0x4FE0},  {"\x1b[5~", 0x49E0},
+        {"\x1b[6~", 0x51E0},   {"\x1bOP", 0x3B00},    {"\x1bOS", 0x3E00},   {"\x1b[15~", 0x3F00},
+        {"\x1b[21~", 0x4400},  {"\x1b[23~", 0x8500},  {"\x1b[24~", 0x8600}, {"\x1b[[A", 0x3B00},
+        {"\x1b[1;5A", 0x48E0}, {"\x1b[1;2P", 0x3B00}, {"\x1by", 0x1500},  // Alt+y
+        {"\xc3\xbc", 0x00C3},                                             // one UTF-8 character, one key
     };
     for (const Case& c : cases) {
         int used = 0;
@@ -90,7 +104,8 @@ TEST(TerminalKeys, EachSequenceIsOneKey) {
     }
 }
 
-TEST(TerminalKeys, SequencesFollowingEachOtherSplitExactly) {
+TEST(TerminalKeys, SequencesFollowingEachOtherSplitExactly)
+{
     const std::string bytes = "\x1b[Ay\x1b\x1b[6~";
     const int expected[] = {0x48E0, 0x1579, 0x011B, 0x51E0};
     int at = 0;
@@ -102,7 +117,8 @@ TEST(TerminalKeys, SequencesFollowingEachOtherSplitExactly) {
     EXPECT_EQ(at, static_cast<int>(bytes.size()));
 }
 
-TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessTheInputHasEnded) {
+TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessTheInputHasEnded)
+{
     for (const char* part : {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\xc3"}) {
         int used = -1;
         const std::string bytes = part;
@@ -120,7 +136,8 @@ TEST(TerminalKeys, UnfinishedSequenceWaitsUnlessTheInputHasEnded) {
 
 namespace {
 
-SDL_Keysym sdl_key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+SDL_Keysym sdl_key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+{
     SDL_Keysym k{};
     k.scancode = scan;
     k.sym = sym;
@@ -128,8 +145,12 @@ SDL_Keysym sdl_key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
     return k;
 }
 
-TEST(WindowKeys, SdlKeysBecomePcKeys) {
-    struct Case { SDL_Keysym key; int code; };
+TEST(WindowKeys, SdlKeysBecomePcKeys)
+{
+    struct Case {
+        SDL_Keysym key;
+        int code;
+    };
     const Case cases[] = {
         {sdl_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), 0x011B},
         {sdl_key(SDL_SCANCODE_Y, SDLK_y), 0x1579},
@@ -147,7 +168,8 @@ TEST(WindowKeys, SdlKeysBecomePcKeys) {
         {sdl_key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pc_key_of_sdl(c.key), c.code) << SDL_GetScancodeName(c.key.scancode) << " mod " << c.key.mod;
+        EXPECT_EQ(pc_key_of_sdl(c.key), c.code)
+            << SDL_GetScancodeName(c.key.scancode) << " mod " << c.key.mod;
 }
 
 }  // namespace

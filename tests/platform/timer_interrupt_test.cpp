@@ -11,21 +11,32 @@
 
 namespace {
 
-std::uint32_t bios_ticks() {
+std::uint32_t bios_ticks()
+{
     std::uint32_t t = 0;
     copy_from_conventional(0x46C, 4, &t);
     return t;
 }
 
 std::vector<int> events;
-void first_handler() { events.push_back(static_cast<int>(bios_ticks()) * 10 + 1); }
-void second_handler() { events.push_back(static_cast<int>(bios_ticks()) * 10 + 2); }
+void first_handler()
+{
+    events.push_back(static_cast<int>(bios_ticks()) * 10 + 1);
+}
+void second_handler()
+{
+    events.push_back(static_cast<int>(bios_ticks()) * 10 + 2);
+}
 
-bool same(InterruptVector a, InterruptVector b) { return a.selector == b.selector && a.offset == b.offset; }
+bool same(InterruptVector a, InterruptVector b)
+{
+    return a.selector == b.selector && a.offset == b.offset;
+}
 
 class TimerInterruptTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         events.clear();
         get_interrupt_vector(8, &found);
@@ -34,7 +45,8 @@ protected:
     InterruptVector found{};
 };
 
-TEST_F(TimerInterruptTest, BiosCountsOneTickPer65536Counts) {
+TEST_F(TimerInterruptTest, BiosCountsOneTickPer65536Counts)
+{
     const std::uint32_t before = bios_ticks();
     const std::int64_t to_boundary = 65536 - headless_timer() % 65536;
     headless_advance_timer(to_boundary - 1);
@@ -47,7 +59,8 @@ TEST_F(TimerInterruptTest, BiosCountsOneTickPer65536Counts) {
     EXPECT_EQ(bios_ticks(), before + 4 + (65535 + 119318) / 65536);
 }
 
-TEST_F(TimerInterruptTest, ChainedHandlerRunsFirstThenThePreviousOne) {
+TEST_F(TimerInterruptTest, ChainedHandlerRunsFirstThenThePreviousOne)
+{
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     const std::uint32_t t = bios_ticks();
     headless_advance_timer(65536);
@@ -57,7 +70,8 @@ TEST_F(TimerInterruptTest, ChainedHandlerRunsFirstThenThePreviousOne) {
     EXPECT_EQ(bios_ticks(), t + 2);
 }
 
-TEST_F(TimerInterruptTest, TwoChainsRunNewestFirst) {
+TEST_F(TimerInterruptTest, TwoChainsRunNewestFirst)
+{
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), second_handler});
     const int t = static_cast<int>(bios_ticks());
@@ -65,7 +79,8 @@ TEST_F(TimerInterruptTest, TwoChainsRunNewestFirst) {
     EXPECT_EQ(events, (std::vector<int>{t * 10 + 2, t * 10 + 1}));
 }
 
-TEST_F(TimerInterruptTest, SetPutsBackExactlyTheVectorFound) {
+TEST_F(TimerInterruptTest, SetPutsBackExactlyTheVectorFound)
+{
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     InterruptVector chained{};
     get_interrupt_vector(8, &chained);
@@ -81,7 +96,8 @@ TEST_F(TimerInterruptTest, SetPutsBackExactlyTheVectorFound) {
     EXPECT_EQ(bios_ticks(), t + 1);  // the BIOS's own handler still counts
 }
 
-TEST_F(TimerInterruptTest, HookingAndUnhookingManyTimesKeepsWorking) {
+TEST_F(TimerInterruptTest, HookingAndUnhookingManyTimesKeepsWorking)
+{
     for (int i = 0; i < 100; ++i) {
         chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
         set_interrupt_vector(8, found);
@@ -91,7 +107,8 @@ TEST_F(TimerInterruptTest, HookingAndUnhookingManyTimesKeepsWorking) {
     EXPECT_EQ(events.size(), 1u);
 }
 
-TEST_F(TimerInterruptTest, BadArgumentsChangeNothing) {
+TEST_F(TimerInterruptTest, BadArgumentsChangeNothing)
+{
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), nullptr});
     set_interrupt_vector(8, InterruptVector{0, nullptr});
     chain_interrupt_vector(300, InterruptVector{program_code_selector(), first_handler});

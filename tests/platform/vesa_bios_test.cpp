@@ -11,7 +11,9 @@ namespace {
 class VesaBiosTest : public testing::Test {
 protected:
     void SetUp() override { platform_select_headless(); }
-    static RealModeRegisters call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+    static RealModeRegisters call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                                  std::uint16_t dx = 0)
+    {
         RealModeRegisters r{};
         r.ax = ax;
         r.bx = bx;
@@ -21,18 +23,25 @@ protected:
         r.di = 0;
         return real_mode_interrupt(0x10, r);
     }
-    static unsigned u16(const std::uint8_t* b, int at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); }
-    static void mode_info(int mode, std::uint8_t* block) {
+    static unsigned u16(const std::uint8_t* b, int at)
+    {
+        return static_cast<unsigned>(b[at] | b[at + 1] << 8);
+    }
+    static void mode_info(int mode, std::uint8_t* block)
+    {
         ASSERT_EQ(call(0x4F01, 0, static_cast<std::uint16_t>(mode)).ax, 0x004F) << std::hex << mode;
         copy_from_conventional(transfer_buffer, 256, block);
     }
 };
 
-TEST_F(VesaBiosTest, ModeInformationBlockTellsTheTruth) {
-    struct Case { int mode, width, height, bits, line, model; };
+TEST_F(VesaBiosTest, ModeInformationBlockTellsTheTruth)
+{
+    struct Case {
+        int mode, width, height, bits, line, model;
+    };
     const Case cases[] = {
-        {0x120, 320, 200, 32, 1280, 6}, {0x10F, 320, 200, 24, 960, 6}, {0x10E, 320, 200, 16, 640, 6},
-        {0x10D, 320, 200, 15, 640, 6},  {0x013, 320, 200, 8, 320, 4},  {0x101, 640, 480, 8, 640, 4},
+        {0x120, 320, 200, 32, 1280, 6}, {0x10F, 320, 200, 24, 960, 6},   {0x10E, 320, 200, 16, 640, 6},
+        {0x10D, 320, 200, 15, 640, 6},  {0x013, 320, 200, 8, 320, 4},    {0x101, 640, 480, 8, 640, 4},
         {0x123, 320, 240, 32, 1280, 6}, {0x118, 1024, 768, 24, 3072, 6},
     };
     for (const Case& c : cases) {
@@ -57,7 +66,8 @@ TEST_F(VesaBiosTest, ModeInformationBlockTellsTheTruth) {
     EXPECT_EQ(std::memcmp(b + 31, fields, 8), 0);
 }
 
-TEST_F(VesaBiosTest, UnknownModesAreUnsupportedAndLeaveTheBufferAlone) {
+TEST_F(VesaBiosTest, UnknownModesAreUnsupportedAndLeaveTheBufferAlone)
+{
     std::uint8_t before[256], after[256];
     mode_info(0x120, before);
     for (int mode : {0x000, 0x003, 0x0FF, 0x102, 0x11F, 0x1120, 0x2120, 0x3000, 0xFFFF}) {
@@ -67,7 +77,8 @@ TEST_F(VesaBiosTest, UnknownModesAreUnsupportedAndLeaveTheBufferAlone) {
     }
 }
 
-TEST_F(VesaBiosTest, ControllerInformationListsTheModes) {
+TEST_F(VesaBiosTest, ControllerInformationListsTheModes)
+{
     ASSERT_EQ(call(0x4F00).ax, 0x004F);
     std::uint8_t b[512];
     copy_from_conventional(transfer_buffer, 512, b);
@@ -83,7 +94,8 @@ TEST_F(VesaBiosTest, ControllerInformationListsTheModes) {
     EXPECT_LT(n, 63);
 }
 
-TEST_F(VesaBiosTest, SetModeWindowAndTextMode) {
+TEST_F(VesaBiosTest, SetModeWindowAndTextMode)
+{
     EXPECT_EQ(call(0x4F02, 0x120).ax, 0x004F);
     EXPECT_EQ(current_video_mode(), 0x120);
     EXPECT_EQ(call(0x4F03).bx, 0x120);
@@ -98,7 +110,7 @@ TEST_F(VesaBiosTest, SetModeWindowAndTextMode) {
         EXPECT_EQ(video_memory()[bank * 65536 + 65535], 0xEE);
         EXPECT_EQ(call(0x4F05, 0x0100).dx, bank);  // BH = 1 reads the position back
     }
-    EXPECT_EQ(call(0x4F05, 0, 0, 64).ax, 0x014F);  // past the card's 4 MiB
+    EXPECT_EQ(call(0x4F05, 0, 0, 64).ax, 0x014F);      // past the card's 4 MiB
     EXPECT_EQ(call(0x4F05, 0x0001, 0, 0).ax, 0x014F);  // there is no window B
     // Setting a mode clears video memory unless bit 15 asks to keep it.
     EXPECT_EQ(call(0x4F02, 0x8120).ax, 0x004F);
@@ -112,7 +124,8 @@ TEST_F(VesaBiosTest, SetModeWindowAndTextMode) {
     EXPECT_EQ(current_video_mode(), 3);
 }
 
-TEST_F(VesaBiosTest, FarPointerReachesConventionalMemory) {
+TEST_F(VesaBiosTest, FarPointerReachesConventionalMemory)
+{
     std::uint8_t* tb = far_pointer(conventional_selector, transfer_buffer);
     ASSERT_NE(tb, nullptr);
     std::memcpy(tb, "abc", 3);

@@ -28,8 +28,7 @@ TEST_F(BandFades, MatchPlainPasses)
     for (std::int32_t now : {201608, 216242, 230875, 230876, 239956, 249035})
         ASSERT_TRUE(same_as_reference(draw_band_fade_first, reference_band_fade_first, now, why)) << why;
     for (std::int32_t now : {249036, 265421, 281805, 281806, 291637, 301467})
-        ASSERT_TRUE(same_as_reference(draw_band_fade_second, reference_band_fade_second, now, why))
-            << why;
+        ASSERT_TRUE(same_as_reference(draw_band_fade_second, reference_band_fade_second, now, why)) << why;
 }
 
 TEST_F(BandFades, BandSitsOnRow83OnBlack)
@@ -42,8 +41,7 @@ TEST_F(BandFades, BandSitsOnRow83OnBlack)
             continue;
         }
         const Pixel b = band[i - 83 * screen_width];
-        for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(colour_byte(frame[i], k), colour_byte(b, k) * 159 >> 8) << i;
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(colour_byte(frame[i], k), colour_byte(b, k) * 159 >> 8) << i;
         ASSERT_EQ(colour_byte(frame[i], 3), 0) << i;
     }
 }

@@ -21,8 +21,8 @@ TEST_F(ClosingScenes, StripesMatchPlainPassesOnTopOfScene7)
 {
     draw_planes_scene(704537);
     std::string why;
-    for (std::int32_t now : {704538, 705536, 707584, 710885, 717232, 729000, 742619, 755314,
-                             768007, 780701, 780702, 806093})
+    for (std::int32_t now :
+         {704538, 705536, 707584, 710885, 717232, 729000, 742619, 755314, 768007, 780701, 780702, 806093})
         ASSERT_TRUE(same_as_reference(draw_stripes_scene, reference_stripes_scene, now, why)) << why;
 }
 
@@ -39,8 +39,7 @@ TEST_F(ClosingScenes, ClosingMatchesPlainPassesAndLowersTheVolume)
         int volume;
     } line[] = {{856095, 99}, {881094, 50}, {905594, 1}, {905595, 0}, {906093, 0}};
     for (const auto& point : line) {
-        ASSERT_TRUE(same_as_reference(draw_closing_scene, reference_closing_scene, point.now, why))
-            << why;
+        ASSERT_TRUE(same_as_reference(draw_closing_scene, reference_closing_scene, point.now, why)) << why;
         EXPECT_EQ(music_volume.load(), point.volume) << point.now;
     }
 }
@@ -49,8 +48,7 @@ TEST_F(ClosingScenes, LastTicksAreBlack)
 {
     scramble_frame(9);
     draw_closing_scene(905702);
-    for (int i = 0; i < picture_pixels; ++i)
-        ASSERT_EQ(frame[i] & 0x00FFFFFFu, 0u) << i;
+    for (int i = 0; i < picture_pixels; ++i) ASSERT_EQ(frame[i] & 0x00FFFFFFu, 0u) << i;
 }
 
 TEST_F(ClosingScenes, MaskedAreaShowsNoFreshPlasma)
@@ -58,12 +56,10 @@ TEST_F(ClosingScenes, MaskedAreaShowsNoFreshPlasma)
     // With a black previous frame and a mask_a that is white on the left half
     // of every row, the smear carries the plasma of one row's end some way
     // into the next row's white area and dies out there.
-    for (int i = 0; i < picture_pixels; ++i)
-        mask_a[i] = i % screen_width < 160 ? 0x00FFFFFFu : 0;
+    for (int i = 0; i < picture_pixels; ++i) mask_a[i] = i % screen_width < 160 ? 0x00FFFFFFu : 0;
     draw_closing_scene(806094);
     for (int y = 0; y < screen_height; ++y)
-        for (int x = 48; x < 159; ++x)
-            ASSERT_EQ(frame[y * screen_width + x], 0u) << x << " " << y;
+        for (int x = 48; x < 159; ++x) ASSERT_EQ(frame[y * screen_width + x], 0u) << x << " " << y;
 }
 
 }  // namespace

@@ -21,16 +21,25 @@ void fill(Content content, std::uint32_t seed)
     for (int i = 0; i < frame_storage_pixels; ++i) {
         const std::uint32_t h = mix_bits(seed * 131071u + static_cast<std::uint32_t>(i));
         switch (content) {
-        case Content::random: image[i] = h; break;
-        case Content::saturated: image[i] = 0xFFFFFFFFu; break;
-        case Content::dark: image[i] = h % 50 == 0 ? h & 0x0F0F0F0Fu : 0; break;
-        case Content::stripes: image[i] = (i / 7) % 2 ? 0x00FFFFFFu : (h & 0xFF000000u); break;
-        case Content::smooth: image[i] = static_cast<std::uint32_t>((i % 320) * 0x00010101 / 2 + (i / 320)); break;
+            case Content::random:
+                image[i] = h;
+                break;
+            case Content::saturated:
+                image[i] = 0xFFFFFFFFu;
+                break;
+            case Content::dark:
+                image[i] = h % 50 == 0 ? h & 0x0F0F0F0Fu : 0;
+                break;
+            case Content::stripes:
+                image[i] = (i / 7) % 2 ? 0x00FFFFFFu : (h & 0xFF000000u);
+                break;
+            case Content::smooth:
+                image[i] = static_cast<std::uint32_t>((i % 320) * 0x00010101 / 2 + (i / 320));
+                break;
         }
     }
     if (content != Content::random)
-        for (int i = picture_pixels; i < frame_storage_pixels; ++i)
-            image[i] = 0;
+        for (int i = picture_pixels; i < frame_storage_pixels; ++i) image[i] = 0;
 }
 
 void expect_same(const char* what, int w, int content)
@@ -77,11 +86,9 @@ TEST(FrameFilters, PlasmaSmearFadeMatchesThePlainPasses)
             }
             std::memcpy(expected, image, sizeof image);
             for (int i = 0; i < picture_pixels; ++i)
-                if ((mask[i] & 0xFFu) == 0)
-                    expected[i] = plasma[i] * 0x00010101u;
+                if ((mask[i] & 0xFFu) == 0) expected[i] = plasma[i] * 0x00010101u;
             smear_rows(expected, picture_pixels, w);
-            if (fade < 256)
-                fade_rect(expected, expected, fade, 0, 0, screen_width, screen_height);
+            if (fade < 256) fade_rect(expected, expected, fade, 0, 0, screen_width, screen_height);
             smear_plasma_frame(image, mask, plasma, w, fade);
             expect_same("plasma smear", w, content);
         }

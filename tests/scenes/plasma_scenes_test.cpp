@@ -62,14 +62,12 @@ TEST_F(PlasmaScenes, IntroLeavesEverythingOutsideTheMaskBlack)
 TEST_F(PlasmaScenes, IntroStartsBlackAndReachesPictureTimesPlasma)
 {
     draw_plasma_intro(0);
-    for (int i = 0; i < picture_pixels; ++i)
-        ASSERT_EQ(frame[i], 0u) << i;
+    for (int i = 0; i < picture_pixels; ++i) ASSERT_EQ(frame[i], 0u) << i;
 
-    flatten_waves(85);  // plasma 255
+    flatten_waves(85);          // plasma 255
     draw_plasma_intro(100303);  // factor 254
     for (int i = 0; i < picture_pixels; ++i) {
-        if ((mask_a[i] & 0xFFu) != 0xFFu)
-            continue;
+        if ((mask_a[i] & 0xFFu) != 0xFFu) continue;
         for (int b = 0; b < 3; ++b)
             ASSERT_EQ(colour_byte(frame[i], b), (colour_byte(pic_wide[i], b) * 255 >> 8) * 254 >> 8);
         ASSERT_EQ(colour_byte(frame[i], 3), 0);
@@ -80,8 +78,8 @@ TEST_F(PlasmaScenes, RevealMatchesPlainPassesAcrossTheBands)
 {
     std::memset(reveal_layer, 0x5A, sizeof reveal_layer);  // the black hold must clear colour bytes only
     std::string why;
-    for (std::int32_t now : {100304, 101327, 101328, 110000, 124518, 125541, 125542, 149532,
-                             150555, 150556, 190000, 201607})
+    for (std::int32_t now :
+         {100304, 101327, 101328, 110000, 124518, 125541, 125542, 149532, 150555, 150556, 190000, 201607})
         ASSERT_TRUE(same_as_reference(draw_plasma_reveal, reference_plasma_reveal, now, why)) << why;
 }
 
@@ -90,20 +88,17 @@ TEST_F(PlasmaScenes, BandsAreRevealedAtTheirTimes)
     const auto row_revealed = [](int row) {
         for (int x = 0; x < screen_width; ++x) {
             const Pixel m = mask_b[row * screen_width + x];
-            if (m != 0 && reveal_layer[row * screen_width + x] != m)
-                return false;
+            if (m != 0 && reveal_layer[row * screen_width + x] != m) return false;
         }
         return true;
     };
     const auto row_black = [](int row) {
         for (int x = 0; x < screen_width; ++x)
-            if (reveal_layer[row * screen_width + x] != 0)
-                return false;
+            if (reveal_layer[row * screen_width + x] != 0) return false;
         return true;
     };
     draw_plasma_reveal(101327);
-    for (int row = 0; row < screen_height; ++row)
-        ASSERT_TRUE(row_black(row)) << row;
+    for (int row = 0; row < screen_height; ++row) ASSERT_TRUE(row_black(row)) << row;
     draw_plasma_reveal(101328);
     EXPECT_TRUE(row_revealed(0));
     EXPECT_TRUE(row_revealed(69));
@@ -127,8 +122,7 @@ TEST_F(PlasmaScenes, RevealWeightsAddUpTo255)
     }
     flatten_waves(0);  // plasma 0: all reveal_layer
     draw_plasma_reveal(150556);
-    for (int i = 0; i < picture_pixels; ++i)
-        ASSERT_EQ(frame[i], 0x00FEFEFEu) << i;
+    for (int i = 0; i < picture_pixels; ++i) ASSERT_EQ(frame[i], 0x00FEFEFEu) << i;
     flatten_waves(85);  // plasma 255: all masked picture
     draw_plasma_reveal(150556);
     for (int i = 0; i < picture_pixels; ++i)

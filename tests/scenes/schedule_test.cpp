@@ -11,7 +11,7 @@
 
 namespace {
 
-const SceneDraw scenes[9] = {draw_plasma_intro,    draw_plasma_reveal,  draw_band_fade_first,
+const SceneDraw scenes[9] = {draw_plasma_intro,     draw_plasma_reveal, draw_band_fade_first,
                              draw_band_fade_second, draw_strip_scene,   draw_tunnel_scene,
                              draw_planes_scene,     draw_stripes_scene, draw_closing_scene};
 
@@ -28,8 +28,7 @@ int scene_run_at(std::int32_t now, int first)
     for (int k = first; k <= first + 1 && k <= 9; ++k) {
         restore_snapshot(before);
         scenes[k - 1](now);
-        if (first_difference(take_snapshot(), rendered).index < 0)
-            found = found == 0 ? k : -1;
+        if (first_difference(take_snapshot(), rendered).index < 0) found = found == 0 ? k : -1;
     }
     restore_snapshot(rendered);
     return found;

@@ -16,8 +16,7 @@ namespace {
 void expect_show_matches(std::int32_t first, std::int32_t step)
 {
     std::vector<std::int32_t> times;
-    for (std::int32_t now = first; now < show_end; now += step)
-        times.push_back(now);
+    for (std::int32_t now = first; now < show_end; now += step) times.push_back(now);
     for (std::int32_t start : {100304, 201608, 249036, 301468, 502987, 612763, 704538, 806094}) {
         times.push_back(start - 1);
         times.push_back(start);
@@ -37,8 +36,7 @@ TEST(Show, MatchesPlainPassesOnStandInImages)
 
 TEST(ShowSlow, MatchesPlainPassesOnTheRealPackAtTwentySevenFramesASecond)
 {
-    if (!load_real_world())
-        GTEST_SKIP() << "brondavo.dat is not built";
+    if (!load_real_world()) GTEST_SKIP() << "brondavo.dat is not built";
     expect_show_matches(655, 241);
 }
 

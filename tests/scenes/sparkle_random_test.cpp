@@ -8,10 +8,8 @@ namespace {
 TEST(SparkleRandom, FirstValuesFromTheUnseededState)
 {
     sparkle_random_next = 1;
-    const int expected[12] = {16838, 5758, 10113, 17515, 31051, 5627,
-                              23010, 7419, 16212, 4086,  2749,  12767};
-    for (int value : expected)
-        EXPECT_EQ(sparkle_random(), value);
+    const int expected[12] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086, 2749, 12767};
+    for (int value : expected) EXPECT_EQ(sparkle_random(), value);
 }
 
 TEST(SparkleRandom, WrapsIn32BitsAndKeepsFifteenBits)

@@ -22,10 +22,8 @@ protected:
 // True when frame pixel (x, y) is inside one of the six strip windows.
 bool in_window(int x, int y)
 {
-    if (y < 106 || y > 136)
-        return false;
-    if (x >= 250 && x <= 269)
-        return true;
+    if (y < 106 || y > 136) return false;
+    if (x >= 250 && x <= 269) return true;
     return x >= 47 && x <= 226 && (x - 47) % 40 < 20;
 }
 
@@ -99,14 +97,11 @@ TEST_F(StripScene, SparklesAreTheSameHoweverTheFramesFall)
     draw_strip_scene(502986);  // all 6999 in one frame
     EXPECT_EQ(sparkles_placed, 6999);
     const std::vector<Pixel> at_once(sparkle_layer, sparkle_layer + frame_storage_pixels);
-    for (int y = 0; y < screen_height; ++y)
-        ASSERT_EQ(sparkle_layer[y * screen_width + 319], 0u) << y;
-    for (int x = 0; x < screen_width; ++x)
-        ASSERT_EQ(sparkle_layer[199 * screen_width + x], 0u) << x;
+    for (int y = 0; y < screen_height; ++y) ASSERT_EQ(sparkle_layer[y * screen_width + 319], 0u) << y;
+    for (int x = 0; x < screen_width; ++x) ASSERT_EQ(sparkle_layer[199 * screen_width + x], 0u) << x;
 
     reset_scene_state();
-    for (std::int32_t now = 403047; now < 502987; now += 977)
-        draw_strip_scene(now);
+    for (std::int32_t now = 403047; now < 502987; now += 977) draw_strip_scene(now);
     draw_strip_scene(502986);
     EXPECT_EQ(sparkles_placed, 6999);
     EXPECT_TRUE(std::equal(at_once.begin(), at_once.end(), sparkle_layer));
@@ -118,13 +113,12 @@ TEST_F(StripScene, LogoAppearsAfter483325)
         for (int ly = 0; ly < 44; ++ly)
             for (int lx = 0; lx < 46; ++lx) {
                 const int i = (136 + ly) * screen_width + 20 + lx;
-                if (!in_window(20 + lx, 136 + ly) && frame[i] != pic_c[i])
-                    return false;
+                if (!in_window(20 + lx, 136 + ly) && frame[i] != pic_c[i]) return false;
             }
         return true;
     };
     std::memset(logo, 0, sizeof(Pixel) * logo_width * logo_height);  // any weight darkens
-    sparkles_placed = sparkle_target(483326);  // no sparkles in these frames
+    sparkles_placed = sparkle_target(483326);                        // no sparkles in these frames
     draw_strip_scene(483325);
     EXPECT_TRUE(logo_area_is_background());
     draw_strip_scene(483326);

@@ -14,13 +14,9 @@ TEST(PlasmaWindow, OffsetsAtChosenTimes)
         std::int32_t now;
         int wy, wx;
     } cases[] = {
-        {0, 0, 0},
-        {50000, -10, -79},
-        {8192, 64, 56},      // quarter period of wy: sin is exactly 1
-        {16384, 0, 80},      // sin(pi) of the double pi is a hair above 0
-        {24576, -64, 56},
-        {32768, 0, 0},
-        {49152, 0, -80},
+        {0, 0, 0},        {50000, -10, -79}, {8192, 64, 56},  // quarter period of wy: sin is exactly 1
+        {16384, 0, 80},                                       // sin(pi) of the double pi is a hair above 0
+        {24576, -64, 56}, {32768, 0, 0},     {49152, 0, -80},
     };
     for (const auto& c : cases) {
         const PlasmaWindow w = plasma_window(c.now);
@@ -66,8 +62,7 @@ TEST(BandFade, FactorTable)
         {band_fade_second_times, 281805, 64},  {band_fade_second_times, 281806, 64},
         {band_fade_second_times, 291637, 159}, {band_fade_second_times, 301467, 254},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(band_fade_factor(c.times, c.now), c.f) << c.now;
+    for (const auto& c : cases) EXPECT_EQ(band_fade_factor(c.times, c.now), c.f) << c.now;
 }
 
 TEST(StripValues, ScrollAndWindowRows)
@@ -155,8 +150,8 @@ TEST(RaycastValues, PeriodScheduleAndAmplitudeZeros)
 TEST(StripeWindows, Table)
 {
     const StripeWindow expected[6] = {
-        {704538, 717232, 0, 34},    {710885, 729926, 35, 64},   {723579, 742620, 65, 94},
-        {736273, 755314, 95, 124},  {748967, 768008, 125, 154}, {761661, 780702, 155, 184},
+        {704538, 717232, 0, 34},   {710885, 729926, 35, 64},   {723579, 742620, 65, 94},
+        {736273, 755314, 95, 124}, {748967, 768008, 125, 154}, {761661, 780702, 155, 184},
     };
     for (int k = 1; k <= stripe_window_count; ++k) {
         const StripeWindow w = stripe_window(k);

@@ -48,8 +48,14 @@ bool have_program(const char* name)
 std::map<std::string, std::string> probe(const fs::path& cwd, const std::string& file, const char* stream,
                                          const char* entries, bool count_frames)
 {
-    std::vector<std::string> args = {"-v", "error", "-select_streams", stream, "-show_entries",
-                                     std::string("stream=") + entries, "-of", "default=noprint_wrappers=1"};
+    std::vector<std::string> args = {"-v",
+                                     "error",
+                                     "-select_streams",
+                                     stream,
+                                     "-show_entries",
+                                     std::string("stream=") + entries,
+                                     "-of",
+                                     "default=noprint_wrappers=1"};
     if (count_frames) args.push_back("-count_frames");
     args.push_back(file);
     const ToolRun run = run_program("ffprobe", args, cwd);
@@ -75,17 +81,19 @@ protected:
 TEST_F(CaptureTool, ShortClipThroughFfmpegHasItsFramesAndSamples)
 {
     if (!have_program("ffmpeg") || !have_program("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
-    const ToolRun run = run_program(in_build("brondavo-capture"),
-                                    data_args() + std::vector<std::string>{"--fps", "30", "--to", "2.02", "--size",
-                                                                           "640x480", "--out", "clip.mp4"},
-                                    dir.path);
+    const ToolRun run =
+        run_program(in_build("brondavo-capture"),
+                    data_args() + std::vector<std::string>{"--fps", "30", "--to", "2.02", "--size", "640x480",
+                                                           "--out", "clip.mp4"},
+                    dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "a progress bar only on a terminal";
     EXPECT_TRUE(fs::exists(dir.path / "clip.mp4"));
     for (const char* left : {"clip.mp4.part", "clip.mp4.video.part", "clip.mp4.audio.part"})
         EXPECT_FALSE(fs::exists(dir.path / left)) << left;
 
-    auto video = probe(dir.path, "clip.mp4", "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames", true);
+    auto video =
+        probe(dir.path, "clip.mp4", "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames", true);
     EXPECT_EQ(video["codec_name"], "h264");
     EXPECT_EQ(video["width"], "640");
     EXPECT_EQ(video["height"], "480");
@@ -104,10 +112,11 @@ TEST_F(CaptureTool, ShortClipThroughFfmpegHasItsFramesAndSamples)
 TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
 {
     // Frames 10 to 19 of a 10 fps clock: one second from 1 s on.
-    const ToolRun run = run_program(in_build("brondavo-capture"),
-                                    data_args() + std::vector<std::string>{"--no-ffmpeg", "--fps", "10", "--from", "1",
-                                                                           "--to", "2", "--out", "clip.mp4"},
-                                    dir.path);
+    const ToolRun run =
+        run_program(in_build("brondavo-capture"),
+                    data_args() + std::vector<std::string>{"--no-ffmpeg", "--fps", "10", "--from", "1",
+                                                           "--to", "2", "--out", "clip.mp4"},
+                    dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     const fs::path frames = dir.path / "clip-frames";
     EXPECT_TRUE(run.out.rfind("ffmpeg ", 0) == 0) << run.out;
@@ -123,11 +132,11 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
     // The first frame is the renderer's frame 10 of the same clock, every
     // pixel a crisp 5x6 block.
     const std::int32_t t10 = static_cast<std::int32_t>((119318 * 10 + 1193180LL * 10) / (182 * 10));
-    const ToolRun render = run_program(
-        in_build("brondavo-render"),
-        {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10), "--to",
-         std::to_string(t10 + 1), "--raw", "frame.raw"},
-        dir.path);
+    const ToolRun render =
+        run_program(in_build("brondavo-render"),
+                    {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10), "--to",
+                     std::to_string(t10 + 1), "--raw", "frame.raw"},
+                    dir.path);
     ASSERT_EQ(render.status, 0) << render.err;
     const std::string small = slurp(dir.path / "frame.raw");
     ASSERT_EQ(small.size(), 192000u);
@@ -138,8 +147,9 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
     for (int y = 0; y < 1200; ++y)
         for (int x = 0; x < 1600; ++x)
             for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(big[(static_cast<std::size_t>(y) * 1600 + x) * 3 + c],
-                          static_cast<std::uint8_t>(small[static_cast<std::size_t>((y / 6) * 320 + x / 5) * 3 + c]))
+                ASSERT_EQ(
+                    big[(static_cast<std::size_t>(y) * 1600 + x) * 3 + c],
+                    static_cast<std::uint8_t>(small[static_cast<std::size_t>((y / 6) * 320 + x / 5) * 3 + c]))
                     << "x " << x << " y " << y;
 
     // The WAV is exactly one second of the music from 1 s on, as one
@@ -163,11 +173,11 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
 // mixed at full volume. Slow: 1,310 frames are drawn first.
 TEST_F(CaptureTool, TheClosingFadeReachesTheSoundSlow)
 {
-    const ToolRun run = run_program(in_build("brondavo-capture"),
-                                    data_args() + std::vector<std::string>{"--no-ffmpeg", "--fps", "10", "--from",
-                                                                           "131", "--to", "132", "--size", "320x240",
-                                                                           "--out", "end.mp4"},
-                                    dir.path);
+    const ToolRun run = run_program(
+        in_build("brondavo-capture"),
+        data_args() + std::vector<std::string>{"--no-ffmpeg", "--fps", "10", "--from", "131", "--to", "132",
+                                               "--size", "320x240", "--out", "end.mp4"},
+        dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string wav = slurp(dir.path / "end-frames" / "audio.wav");
     ASSERT_EQ(wav.size(), 44u + 44100u * 4u);
@@ -192,19 +202,20 @@ TEST_F(CaptureTool, WithoutFfmpegOnThePathItFallsBack)
 {
     char path_entry[] = "PATH=/nonexistent";
     char* env[] = {path_entry, nullptr};
-    const ToolRun run = run_program(in_build("brondavo-capture"),
-                                    data_args() + std::vector<std::string>{"--fps", "2", "--to", "1", "--size",
-                                                                           "320x240", "--out", "short.mp4"},
-                                    dir.path, env);
+    const ToolRun run =
+        run_program(in_build("brondavo-capture"),
+                    data_args() + std::vector<std::string>{"--fps", "2", "--to", "1", "--size", "320x240",
+                                                           "--out", "short.mp4"},
+                    dir.path, env);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("ffmpeg is not installed"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir.path / "short.mp4"));
     EXPECT_TRUE(fs::exists(dir.path / "short-frames" / "frame_000001.png"));
     EXPECT_EQ(fs::file_size(dir.path / "short-frames" / "audio.wav"), 44u + 44100u * 4u);
     // A second capture will not mix its frames with these.
-    const ToolRun again = run_program(in_build("brondavo-capture"),
-                                      data_args() + std::vector<std::string>{"--no-ffmpeg", "--out", "short.mp4"},
-                                      dir.path);
+    const ToolRun again =
+        run_program(in_build("brondavo-capture"),
+                    data_args() + std::vector<std::string>{"--no-ffmpeg", "--out", "short.mp4"}, dir.path);
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("already holds a capture"), std::string::npos) << again.err;
 }
@@ -212,16 +223,11 @@ TEST_F(CaptureTool, WithoutFfmpegOnThePathItFallsBack)
 TEST_F(CaptureTool, BadArgumentsExitTwoWithAMessage)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"--fps", "0"}, "--fps"},
-        {{"--fps", "241"}, "--fps"},
-        {{"--from", "-1"}, "--from"},
-        {{"--from", "3", "--to", "2"}, "--to must be after"},
-        {{"--from", "500"}, "no frame"},
-        {{"--size", "1601x1200"}, "--size"},
-        {{"--size", "big"}, "--size"},
-        {{"--depth", "8"}, "--depth"},
-        {{"--out"}, "needs a value"},
-        {{"--times", "x"}, "unknown argument"},
+        {{"--fps", "0"}, "--fps"},       {{"--fps", "241"}, "--fps"},
+        {{"--from", "-1"}, "--from"},    {{"--from", "3", "--to", "2"}, "--to must be after"},
+        {{"--from", "500"}, "no frame"}, {{"--size", "1601x1200"}, "--size"},
+        {{"--size", "big"}, "--size"},   {{"--depth", "8"}, "--depth"},
+        {{"--out"}, "needs a value"},    {{"--times", "x"}, "unknown argument"},
     };
     for (const auto& [args, message] : cases) {
         std::string shown;

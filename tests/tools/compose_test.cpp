@@ -148,13 +148,14 @@ void expect_music_levels(const std::vector<std::int16_t>& samples, int rate, con
 {
     Level scene[scene_count];
     for (int s = 0; s < scene_count; ++s) {
-        scene[s] = level_between(samples, rate, tick_seconds(scene_ticks[s]), tick_seconds(scene_ticks[s + 1]));
+        scene[s] =
+            level_between(samples, rate, tick_seconds(scene_ticks[s]), tick_seconds(scene_ticks[s + 1]));
         SCOPED_TRACE(std::string(player) + ", scene " + std::to_string(s + 1));
         EXPECT_GT(scene[s].rms_db, -36.0) << "too quiet";
         EXPECT_LT(scene[s].peak, 0.85) << "no headroom";
         EXPECT_EQ(scene[s].full_scale, 0) << "clipped";
-        std::printf("%s scene %d: peak %.1f dBFS, rms %.1f dBFS\n", player, s + 1, 20.0 * std::log10(scene[s].peak),
-                    scene[s].rms_db);
+        std::printf("%s scene %d: peak %.1f dBFS, rms %.1f dBFS\n", player, s + 1,
+                    20.0 * std::log10(scene[s].peak), scene[s].rms_db);
     }
     const double opening = scene[0].rms_db;
     EXPECT_GT(scene[1].rms_db, opening + 3.0) << player << ": the groove does not come in";
@@ -178,7 +179,8 @@ TEST(Compose, WritesTheSameBytesOnEveryRun)
     // The build's own module is the same piece, unless it predates this tool
     // (a build of single targets need not have remade it).
     const std::string built_path = std::string(BRONDAVO_BINARY_DIR) + "/brondavo.xm";
-    struct stat built_stat {}, tool_stat {};
+    struct stat built_stat {
+    }, tool_stat{};
     if (stat(built_path.c_str(), &built_stat) == 0 && stat(compose_tool.c_str(), &tool_stat) == 0 &&
         built_stat.st_mtime >= tool_stat.st_mtime) {
         EXPECT_TRUE(read_bytes(built_path) == first);

@@ -243,7 +243,8 @@ TEST_F(PackBuilder, LoadsAndDecodesWithPicturesFitForTheirScenes)
 
     // sprite: a glint, brightest in its middle and dark at its corners.
     Pixel middle = 0;
-    for (int i : {9 * 20 + 9, 9 * 20 + 10, 10 * 20 + 9, 10 * 20 + 10}) middle = std::max(middle, sprite[i] & 0xFF);
+    for (int i : {9 * 20 + 9, 9 * 20 + 10, 10 * 20 + 9, 10 * 20 + 10})
+        middle = std::max(middle, sprite[i] & 0xFF);
     EXPECT_GE(middle, 200u);
     for (int i : {0, 19, 380, 399}) EXPECT_LT(sprite[i] & 0xFF, middle / 8) << i;
 }

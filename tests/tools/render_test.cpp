@@ -148,14 +148,14 @@ TEST_F(RenderTool, ListedTimesMatchTheProgramAtBothDepths)
     for (const int depth : {32, 24}) {
         SCOPED_TRACE("depth " + std::to_string(depth));
         write_times(dir.path / "times.txt", scene_times);
-        const ToolRun run = run_render(
-            {"--pack", in_build("brondavo.dat"), "--depth", std::to_string(depth), "--times", "times.txt", "--raw",
-             "tool.raw"},
-            dir.path);
+        const ToolRun run = run_render({"--pack", in_build("brondavo.dat"), "--depth", std::to_string(depth),
+                                        "--times", "times.txt", "--raw", "tool.raw"},
+                                       dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
         for (std::int32_t t : scene_times) counts.push_back(std::int64_t{t} * 182);
-        ASSERT_TRUE(in_child([&] { program_frames(depth, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
+        ASSERT_TRUE(
+            in_child([&] { program_frames(depth, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
         const Bytes tool = slurp_bytes(dir.path / "tool.raw");
         const Bytes program = slurp_bytes(dir.path / "program.raw");
         ASSERT_EQ(tool.size(), scene_times.size() * frame_bytes);
@@ -183,13 +183,15 @@ TEST_F(RenderTool, FpsFramesCarryWhatEarlierFramesLeftSlow)
     };
     for (const Range r : {Range{301468, 306000}, Range{704538, 712000}}) {
         SCOPED_TRACE("from " + std::to_string(r.from));
-        const ToolRun run = run_render({"--pack", in_build("brondavo.dat"), "--fps", std::to_string(fps), "--from",
-                                        std::to_string(r.from), "--to", std::to_string(r.to), "--raw", "tool.raw"},
-                                       dir.path);
+        const ToolRun run =
+            run_render({"--pack", in_build("brondavo.dat"), "--fps", std::to_string(fps), "--from",
+                        std::to_string(r.from), "--to", std::to_string(r.to), "--raw", "tool.raw"},
+                       dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
         for (std::int64_t k = 0; frame_time(k, fps) < r.to; ++k) counts.push_back(119318 + k * 1193180 / fps);
-        ASSERT_TRUE(in_child([&] { program_frames(32, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
+        ASSERT_TRUE(
+            in_child([&] { program_frames(32, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
 
         // The program's clock reads exactly the T values the tool used.
         std::ifstream clock_times(dir.path / "t.txt");
@@ -245,9 +247,9 @@ TEST(RenderTimes, FirstFrameAt655AndClockValues)
         std::int64_t k;
         std::int32_t t;
     };
-    const Case cases[] = {{60, 0, 655},   {60, 1, 764},       {60, 2, 874},     {1, 0, 655}, {1, 1, 7211},
-                          {70, 3, 936},   {25, 100, 26879},   {7, 13, 12830},   {60, 8286, 906030},
-                          {10000, 0, 655}};
+    const Case cases[] = {{60, 0, 655},       {60, 1, 764},   {60, 2, 874},     {1, 0, 655},
+                          {1, 1, 7211},       {70, 3, 936},   {25, 100, 26879}, {7, 13, 12830},
+                          {60, 8286, 906030}, {10000, 0, 655}};
     for (const Case& c : cases) EXPECT_EQ(frame_time(c.k, c.fps), c.t) << c.fps << " fps, frame " << c.k;
     // Half-open ranges: the whole show at 60 fps ends with frame 8286.
     const FrameRange whole = frame_range(60, 0, show_end);
@@ -263,9 +265,9 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
     // The pack under another name in another directory loads the same.
     fs::copy_file(fs::path(BRONDAVO_BINARY_DIR) / "brondavo.dat", dir.path / "other.pak");
     write_times(dir.path / "times.txt", {655, 350000, 650000});
-    const ToolRun run = run_render({"--pack", "other.pak", "--times", "times.txt", "--raw", "a.raw", "--png", "frames",
-                                "--sheet", "sheet.png"},
-                               dir.path);
+    const ToolRun run = run_render({"--pack", "other.pak", "--times", "times.txt", "--raw", "a.raw", "--png",
+                                    "frames", "--sheet", "sheet.png"},
+                                   dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
     fs::create_directory(dir.path / "sub");
     write_times(dir.path / "sub" / "times.txt", {655, 350000, 650000});
@@ -283,7 +285,8 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
         const Bytes png = read_png_rgb(dir.path / "frames" / name, &w, &h);
         ASSERT_EQ(w, 320);
         ASSERT_EQ(h, 200);
-        EXPECT_TRUE(std::equal(png.begin(), png.end(), raw.begin() + f * static_cast<long>(frame_bytes))) << name;
+        EXPECT_TRUE(std::equal(png.begin(), png.end(), raw.begin() + f * static_cast<long>(frame_bytes)))
+            << name;
     }
     // Three frames make a 2x2 sheet; each cell holds its frame unchanged.
     int w = 0, h = 0;
@@ -300,9 +303,9 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
     }
 
     // Of a longer run the sheet shows 20 evenly spaced frames, 5 by 4.
-    const ToolRun many = run_render({"--pack", "other.pak", "--fps", "10", "--to", "20000", "--raw", "many.raw",
-                                     "--sheet", "many.png"},
-                                    dir.path);
+    const ToolRun many = run_render(
+        {"--pack", "other.pak", "--fps", "10", "--to", "20000", "--raw", "many.raw", "--sheet", "many.png"},
+        dir.path);
     ASSERT_EQ(many.status, 0) << many.err;
     const Bytes frames = slurp_bytes(dir.path / "many.raw");
     const std::size_t count = frames.size() / frame_bytes;
@@ -323,7 +326,8 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
 TEST_F(RenderTool, MissingPackFailsAsTheProgramDoes)
 {
     write_times(dir.path / "times.txt", {655});
-    const ToolRun run = run_render({"--pack", "nowhere/brondavo.dat", "--times", "times.txt", "--raw", "x.raw"}, dir.path);
+    const ToolRun run =
+        run_render({"--pack", "nowhere/brondavo.dat", "--times", "times.txt", "--raw", "x.raw"}, dir.path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "fileopenerror");
     EXPECT_FALSE(fs::exists(dir.path / "x.raw"));

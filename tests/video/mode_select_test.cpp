@@ -18,11 +18,13 @@ const std::string prompt_120 = "Mode 120: 320*200*32 (fast) Use it? [Y,N] ";
 
 class ModeSelectTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         while (key_status() != 0) key_read();
     }
-    static ModeChoice select(std::string* console) {
+    static ModeChoice select(std::string* console)
+    {
         testing::internal::CaptureStdout();
         const ModeChoice choice = select_video_mode();
         std::fflush(stdout);
@@ -31,7 +33,8 @@ protected:
     }
 };
 
-TEST_F(ModeSelectTest, YesToTheFirstOfferEchoesTheKey) {
+TEST_F(ModeSelectTest, YesToTheFirstOfferEchoesTheKey)
+{
     headless_push_key(0x1579);  // y
     std::string console;
     const ModeChoice c = select(&console);
@@ -40,7 +43,8 @@ TEST_F(ModeSelectTest, YesToTheFirstOfferEchoesTheKey) {
     EXPECT_EQ(c.bits_per_pixel, 24);
 }
 
-TEST_F(ModeSelectTest, RefusedModeIsPassedAndTheNextOfferedOnTheSameLine) {
+TEST_F(ModeSelectTest, RefusedModeIsPassedAndTheNextOfferedOnTheSameLine)
+{
     headless_push_key(0x314E);  // N
     headless_push_key(0x1559);  // Y
     std::string console;
@@ -58,7 +62,8 @@ struct NoKeys {
 };
 class ModeSelectNoTest : public ModeSelectTest, public testing::WithParamInterface<NoKeys> {};
 
-TEST_P(ModeSelectNoTest, RefusingEveryModeEndsWithNoModeSelected) {
+TEST_P(ModeSelectNoTest, RefusingEveryModeEndsWithNoModeSelected)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const NoKeys keys = GetParam();
     EXPECT_EXIT(
@@ -74,15 +79,17 @@ TEST_P(ModeSelectNoTest, RefusingEveryModeEndsWithNoModeSelected) {
         "Mode 120: 320\\*200\\*32 \\(fast\\) Use it\\? \\[Y,N\\] No mode selected!\n$");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ModeSelectNoTest,
-                         testing::Values(NoKeys{"n_N", 0x316E, 0x314E}, NoKeys{"Enter_Escape", 0x1C0D, 0x011B},
-                                         NoKeys{"F1_F12", 0x3B00, 0x8600}, NoKeys{"Up_Delete", 0x48E0, 0x53E0},
-                                         NoKeys{"AltY_CtrlY", 0x1500, 0x1519}, NoKeys{"Space_z", 0x3920, 0x2C7A},
-                                         // no key can ever come: the wait answers No
-                                         NoKeys{"none", 0, 0}),
-                         [](const testing::TestParamInfo<NoKeys>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ModeSelectNoTest,
+    testing::Values(NoKeys{"n_N", 0x316E, 0x314E}, NoKeys{"Enter_Escape", 0x1C0D, 0x011B},
+                    NoKeys{"F1_F12", 0x3B00, 0x8600}, NoKeys{"Up_Delete", 0x48E0, 0x53E0},
+                    NoKeys{"AltY_CtrlY", 0x1500, 0x1519}, NoKeys{"Space_z", 0x3920, 0x2C7A},
+                    // no key can ever come: the wait answers No
+                    NoKeys{"none", 0, 0}),
+    [](const testing::TestParamInfo<NoKeys>& param) { return std::string(param.param.name); });
 
-TEST_F(ModeSelectTest, RefusedModeIsNeverOfferedAgain) {
+TEST_F(ModeSelectTest, RefusedModeIsNeverOfferedAgain)
+{
     // Refusing 10Fh, accepting nothing else, then a y: the search does not
     // come back to 10Fh, so the y answers 120h.
     headless_push_key(0x011B);

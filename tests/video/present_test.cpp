@@ -15,18 +15,21 @@ alignas(64) FrameBuffer test_frame;
 
 class PresentTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform_select_headless();
         set_video_mode(0x120);  // clears video memory
         for (int i = 0; i < frame_storage_pixels; ++i)
-            test_frame[i] = static_cast<Pixel>(i * 2654435761u) ^ 0x5A000000u;  // every byte varies, 4th byte too
+            test_frame[i] =
+                static_cast<Pixel>(i * 2654435761u) ^ 0x5A000000u;  // every byte varies, 4th byte too
     }
     static const std::uint8_t* frame_bytes() { return reinterpret_cast<const std::uint8_t*>(test_frame); }
     static const std::uint8_t* screen() { return video_memory(); }
 };
 
 // The 24-bit walk as written: visit bytes blue, green, red and skip the 4th.
-int reference_walk(const std::uint8_t* src, std::uint8_t* dst, int s, int count) {
+int reference_walk(const std::uint8_t* src, std::uint8_t* dst, int s, int count)
+{
     for (int k = 0; k < count; ++k) {
         dst[k] = src[s];
         s += s % 4 == 2 ? 2 : 1;
@@ -34,7 +37,8 @@ int reference_walk(const std::uint8_t* src, std::uint8_t* dst, int s, int count)
     return s;
 }
 
-TEST_F(PresentTest, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows) {
+TEST_F(PresentTest, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows)
+{
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     present_frame(test_frame, 32);
     // All 262,144 bytes: window 3 carries the spare tail's first 6,144 bytes below the screen.
@@ -43,7 +47,8 @@ TEST_F(PresentTest, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows) {
     EXPECT_EQ(std::memcmp(test_frame, before.data(), sizeof test_frame), 0);  // frame itself untouched
 }
 
-TEST_F(PresentTest, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero) {
+TEST_F(PresentTest, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero)
+{
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     present_frame(test_frame, 24);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(test_frame[y * 320], 0u) << "row " << y;
@@ -57,10 +62,12 @@ TEST_F(PresentTest, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero) {
     // Window 2 is written only up to the end of the visible screen.
     for (int k = 192000; k < 3 * 65536; ++k) ASSERT_EQ(screen()[k], 0) << "screen byte " << k;
     for (int y = 0; y < 200; ++y)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(screen()[y * 960 + 319 * 3 + c], y < 199 ? 0 : frame_bytes()[256000 + c]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(screen()[y * 960 + 319 * 3 + c], y < 199 ? 0 : frame_bytes()[256000 + c]);
 }
 
-TEST_F(PresentTest, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24) {
+TEST_F(PresentTest, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24)
+{
     std::memset(test_frame, 0, sizeof test_frame);
     for (int y = 0; y < 200; ++y) test_frame[y * 320] = 0x00FFFFFF;
     present_frame(test_frame, 32);
@@ -70,7 +77,8 @@ TEST_F(PresentTest, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24) {
     for (int k = 0; k < 192000; ++k) ASSERT_EQ(screen()[k], 0) << "screen byte " << k;
 }
 
-TEST_F(PresentTest, AllBlackFrameGivesBlackScreenAtBothDepths) {
+TEST_F(PresentTest, AllBlackFrameGivesBlackScreenAtBothDepths)
+{
     std::memset(test_frame, 0, sizeof test_frame);
     for (int depth : {32, 24}) {
         present_frame(test_frame, depth);
@@ -79,7 +87,8 @@ TEST_F(PresentTest, AllBlackFrameGivesBlackScreenAtBothDepths) {
     }
 }
 
-TEST_F(PresentTest, OtherDepthsTouchNeitherScreenNorFrame) {
+TEST_F(PresentTest, OtherDepthsTouchNeitherScreenNorFrame)
+{
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     for (int depth : {0, 8, 15, 16, 23, 25, 31, 33}) {
         present_frame(test_frame, depth);
@@ -88,12 +97,16 @@ TEST_F(PresentTest, OtherDepthsTouchNeitherScreenNorFrame) {
     }
 }
 
-TEST_F(PresentTest, CopyBank24MatchesTheByteWalkFromEveryPhase) {
+TEST_F(PresentTest, CopyBank24MatchesTheByteWalkFromEveryPhase)
+{
     static std::uint8_t expected[65536];
-    struct Case { int window, source, count; };
+    struct Case {
+        int window, source, count;
+    };
     const Case cases[] = {
         {0, 4, 65536}, {1, 87385, 65536}, {2, 174766, 60928},  // the three windows of a frame
-        {0, 5, 11}, {1, 6, 12}, {2, 7, 13}, {3, 0, 1}, {0, 9, 0}, {1, 3, 100}, {2, 1000, 25}, {3, 2, 65535},
+        {0, 5, 11},    {1, 6, 12},        {2, 7, 13},         {3, 0, 1},
+        {0, 9, 0},     {1, 3, 100},       {2, 1000, 25},      {3, 2, 65535},
     };
     for (const Case& c : cases) {
         const int want = reference_walk(frame_bytes(), expected, c.source, c.count);
@@ -104,7 +117,8 @@ TEST_F(PresentTest, CopyBank24MatchesTheByteWalkFromEveryPhase) {
     }
 }
 
-TEST_F(PresentTest, TheThreeWindowsContinueWhereThePreviousStopped) {
+TEST_F(PresentTest, TheThreeWindowsContinueWhereThePreviousStopped)
+{
     static std::uint8_t scratch[65536];
     const int s1 = reference_walk(frame_bytes(), scratch, 4, 65536);
     const int s2 = reference_walk(frame_bytes(), scratch, s1, 65536);

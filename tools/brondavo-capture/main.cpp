@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +73,10 @@ void remove_partial_files()
     std::exit(1);
 }
 
-void on_stop_signal(int number) { stop_signal = number; }
+void on_stop_signal(int number)
+{
+    stop_signal = number;
+}
 
 struct Options {
     std::string out = "brondavo.mp4";
@@ -130,8 +133,9 @@ Options parse_options(int argc, char** argv)
             std::int64_t w = 0, h = 0;
             if (x == std::string::npos || !parse_integer(s.substr(0, x), 320, 3840, &w) ||
                 !parse_integer(s.substr(x + 1), 200, 2880, &h) || w % 2 || h % 2)
-                bad_arguments(usage,
-                              "--size must be WxH with even W from 320 to 3840 and H from 200 to 2880, not " + s);
+                bad_arguments(
+                    usage,
+                    "--size must be WxH with even W from 320 to 3840 and H from 200 to 2880, not " + s);
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
         } else if (name == "--pack") {
@@ -153,13 +157,17 @@ Options parse_options(int argc, char** argv)
     return o;
 }
 
-std::int64_t sample_at(std::int64_t k, int fps) { return k * mix_frequency / fps; }
+std::int64_t sample_at(std::int64_t k, int fps)
+{
+    return k * mix_frequency / fps;
+}
 
 // For the printed command: quoted where a shell would split or expand.
 std::string shell_word(const std::string& s)
 {
-    if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./%=:+,") ==
-                          std::string::npos)
+    if (!s.empty() &&
+        s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./%=:+,") ==
+            std::string::npos)
         return s;
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -169,10 +177,36 @@ std::string shell_word(const std::string& s)
 std::vector<std::string> join_command(const std::string& ffmpeg, const Options& o, const std::string& frames,
                                       const std::string& audio, const std::string& out)
 {
-    return {ffmpeg, "-framerate", std::to_string(o.fps), "-i", frames, "-i", audio,
-            "-map", "0:v:0", "-map", "1:a:0",
-            "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "18", "-pix_fmt", "yuv420p",
-            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-movie_timescale", "44100", out};
+    return {ffmpeg,
+            "-framerate",
+            std::to_string(o.fps),
+            "-i",
+            frames,
+            "-i",
+            audio,
+            "-map",
+            "0:v:0",
+            "-map",
+            "1:a:0",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "veryfast",
+            "-tune",
+            "animation",
+            "-crf",
+            "18",
+            "-pix_fmt",
+            "yuv420p",
+            "-c:a",
+            "aac",
+            "-b:a",
+            "192k",
+            "-movflags",
+            "+faststart",
+            "-movie_timescale",
+            "44100",
+            out};
 }
 
 // The frames directory must not hold an earlier capture's frames: the
@@ -198,8 +232,9 @@ int main(int argc, char** argv)
     const std::int64_t first = static_cast<std::int64_t>(std::ceil(o.from * o.fps - 1e-9));
     std::int64_t end = o.to < 0 ? show_frames : static_cast<std::int64_t>(std::ceil(o.to * o.fps - 1e-9));
     if (end > show_frames) end = show_frames;
-    if (first >= end) bad_arguments(usage, "the show has no frame in that part (it lasts " +
-                                               std::to_string(static_cast<double>(show_frames) / o.fps) + " s)");
+    if (first >= end)
+        bad_arguments(usage, "the show has no frame in that part (it lasts " +
+                                 std::to_string(static_cast<double>(show_frames) / o.fps) + " s)");
 
     const std::string ffmpeg = o.no_ffmpeg ? "" : find_on_path("ffmpeg");
     const bool through_ffmpeg = !ffmpeg.empty();
@@ -221,12 +256,21 @@ int main(int argc, char** argv)
     const std::string final_part = o.out + ".part";
     if (through_ffmpeg) {
         partial_files = {video_part, audio_part, final_part};
-        encoder = start_child({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                               "-f", "rawvideo", "-pix_fmt", "rgb24",
+        encoder = start_child({ffmpeg,        "-hide_banner",
+                               "-loglevel",   "error",
+                               "-nostdin",    "-y",
+                               "-f",          "rawvideo",
+                               "-pix_fmt",    "rgb24",
                                "-video_size", std::to_string(o.width) + "x" + std::to_string(o.height),
-                               "-framerate", std::to_string(o.fps), "-i", "pipe:0", "-an",
-                               "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "18",
-                               "-pix_fmt", "yuv420p", "-f", "mp4", video_part},
+                               "-framerate",  std::to_string(o.fps),
+                               "-i",          "pipe:0",
+                               "-an",         "-c:v",
+                               "libx264",     "-preset",
+                               "veryfast",    "-tune",
+                               "animation",   "-crf",
+                               "18",          "-pix_fmt",
+                               "yuv420p",     "-f",
+                               "mp4",         video_part},
                               true);
         if (encoder.pid < 0) fail("cannot start " + ffmpeg);
     } else {
@@ -243,8 +287,9 @@ int main(int argc, char** argv)
     Progress progress = progress_start(end);
     for (std::int64_t k = 0; k < end; ++k) {
         if (stop_signal)
-            fail(through_ffmpeg ? "stopped; nothing written"
-                                : "stopped; " + o.frames_dir + " holds the frames so far, without their sound");
+            fail(through_ffmpeg
+                     ? "stopped; nothing written"
+                     : "stopped; " + o.frames_dir + " holds the frames so far, without their sound");
         render_frame_rgb(frame_time(k, o.fps), o.depth, rgb);
         const int samples = static_cast<int>(sample_at(k + 1, o.fps) - sample_at(k, o.fps));
         music_offline_render(audio, samples);
@@ -252,7 +297,8 @@ int main(int argc, char** argv)
         if (k < first) continue;
         scale_picture(map, rgb, picture.data());
         if (through_ffmpeg) {
-            if (!write_to_child(&encoder, picture.data(), picture.size())) fail("ffmpeg stopped reading the picture");
+            if (!write_to_child(&encoder, picture.data(), picture.size()))
+                fail("ffmpeg stopped reading the picture");
         } else {
             char name[32];
             std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(k - first));
@@ -269,26 +315,29 @@ int main(int argc, char** argv)
     const long long samples = static_cast<long long>(sample_at(end, o.fps) - sample_at(first, o.fps));
     if (through_ffmpeg) {
         if (!finish_child(&encoder)) fail("ffmpeg could not encode the picture");
-        ChildProcess mux = start_child({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                        "-i", video_part, "-i", audio_part, "-map", "0:v:0", "-map", "1:a:0",
-                                        "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-                                        // The container's own clock in samples, so its edit lists
-                                        // keep the sound's exact length, not whole milliseconds.
-                                        "-movie_timescale", std::to_string(mix_frequency), "-f", "mp4", final_part},
-                                       false);
+        ChildProcess mux =
+            start_child({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", video_part,
+                         "-i", audio_part, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac",
+                         "-b:a", "192k", "-movflags", "+faststart",
+                         // The container's own clock in samples, so its edit lists
+                         // keep the sound's exact length, not whole milliseconds.
+                         "-movie_timescale", std::to_string(mix_frequency), "-f", "mp4", final_part},
+                        false);
         if (mux.pid < 0 || !finish_child(&mux)) fail("ffmpeg could not join picture and sound");
         if (std::rename(final_part.c_str(), o.out.c_str()) != 0) fail("cannot write " + o.out);
         std::remove(video_part.c_str());
         std::remove(audio_part.c_str());
         partial_files.clear();
-        std::fprintf(stderr, "brondavo-capture: wrote %s: %lld frames at %d fps, %lld audio samples at %d Hz\n",
+        std::fprintf(stderr,
+                     "brondavo-capture: wrote %s: %lld frames at %d fps, %lld audio samples at %d Hz\n",
                      o.out.c_str(), frames, o.fps, samples, mix_frequency);
         return 0;
     }
     const std::string audio_path = o.frames_dir + "/audio.wav";
     if (std::rename(audio_part.c_str(), audio_path.c_str()) != 0) fail("cannot write " + audio_path);
     partial_files.clear();
-    std::fprintf(stderr, "brondavo-capture: wrote %lld frames at %d fps and %lld audio samples at %d Hz into %s\n",
+    std::fprintf(stderr,
+                 "brondavo-capture: wrote %lld frames at %d fps and %lld audio samples at %d Hz into %s\n",
                  frames, o.fps, samples, mix_frequency, o.frames_dir.c_str());
     std::fprintf(stderr, "brondavo-capture: %s; join them with:\n",
                  o.no_ffmpeg ? "as asked, without ffmpeg" : "ffmpeg is not installed");

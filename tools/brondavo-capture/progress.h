@@ -6,7 +6,7 @@
 struct Progress {
     bool on = false;
     std::int64_t total = 0;
-    double started = 0;    // seconds, monotonic
+    double started = 0;  // seconds, monotonic
     double last_drawn = -1;
 };
 

@@ -20,9 +20,9 @@ void put16(std::uint8_t* p, std::uint32_t v)
 bool write_header(WavFile* wav)
 {
     const std::uint32_t data_bytes = static_cast<std::uint32_t>(wav->frames * 4);
-    std::uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                          0,   0,   0,   0,   0, 0, 0, 0, 0,   0,   0,   0,   0,   0,   0,   0,
-                          0,   0,   0,   0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                          ' ', 0,   0,   0,   0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   0,
+                          0,   0,   0,   0,   0, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
     put32(h + 4, 36 + data_bytes);
     put32(h + 16, 16);
     put16(h + 20, 1);  // PCM

@@ -54,7 +54,8 @@ void opening(Song& song)
     pads(song, 0, plasma_reveal, 10, 36, false);
     // The bells come up with the picture.
     for (int b = 0; b < 8; ++b) bells(song, bar(b), bell_opening[b], 16 + 2 * b);
-    bass_line(song, bar(4), plasma_reveal, "R . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .", 30);
+    bass_line(song, bar(4), plasma_reveal, "R . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .",
+              30);
     swell_into(song, plasma_reveal, 30);
 }
 
@@ -127,27 +128,35 @@ void banner_sections(Song& song)
     melody(song, ch_lead, banner_second, "A5 . . . . . . . G5 . . . F5 . . .", ins_lead, v, true);
     melody(song, ch_lead, banner_second + bar(1), "E5 . . . . . . . C5 . . . . . . .", ins_lead, v, true);
     melody(song, ch_lead, banner_second + bar(2), "A4 . . . C5 . . . F5 . . . E5 . . .", ins_lead, v, true);
-    melody(song, ch_lead, banner_second + bar(3), "E5 . . . . . . . B4 . . . . . . . ^ . . .", ins_lead, v, true);
+    melody(song, ch_lead, banner_second + bar(3), "E5 . . . . . . . B4 . . . . . . . ^ . . .", ins_lead, v,
+           true);
     swell_into(song, strip_scene, 40);
 }
 
 const char* const theme[4] = {
-    "A4 . . . E5 . . . D5 . E5 . . . C5 .", "C5 . A4 . . . . . . . G4 . A4 . C5 .",
-    "E5 . . . G5 . . . E5 . D5 . C5 . . .", "D5 . . . . . B4 . . . G4 . A4 . B4 .",
+    "A4 . . . E5 . . . D5 . E5 . . . C5 .",
+    "C5 . A4 . . . . . . . G4 . A4 . C5 .",
+    "E5 . . . G5 . . . E5 . D5 . C5 . . .",
+    "D5 . . . . . B4 . . . G4 . A4 . B4 .",
 };
 const char* const answer[4] = {
-    "A4 . . . E5 . . . D5 . E5 . . . G5 .", "A5 . . . G5 . . . F5 . E5 . . . C5 .",
-    "E5 . . . D5 . C5 . . . D5 . E5 . G5 .", "D5 . . . . . . . B4 . . . ^ . . .",
+    "A4 . . . E5 . . . D5 . E5 . . . G5 .",
+    "A5 . . . G5 . . . F5 . E5 . . . C5 .",
+    "E5 . . . D5 . C5 . . . D5 . E5 . G5 .",
+    "D5 . . . . . . . B4 . . . ^ . . .",
 };
 const char* const cadence[4] = {
-    "A4 . . . C5 . . . F5 . . . E5 . . .", "D5 . . . . . . . B4 . . . G4 . . .",
-    "A4 . . . . . . . C5 . . . E5 . . .", "E5 . . . . . . . G#5 . . . B5 . ^ .",
+    "A4 . . . C5 . . . F5 . . . E5 . . .",
+    "D5 . . . . . . . B4 . . . G4 . . .",
+    "A4 . . . . . . . C5 . . . E5 . . .",
+    "E5 . . . . . . . G#5 . . . B5 . ^ .",
 };
 
 void strip_section(Song& song)
 {
     const int s = strip_scene;
-    set_chords(song, s, "Am:16 F:16 C:16 G:16 Am:16 F:16 C:16 G:16 Am:16 F:16 C:16 G:16 F:16 G:16 Am:16 E:16");
+    set_chords(song, s,
+               "Am:16 F:16 C:16 G:16 Am:16 F:16 C:16 G:16 Am:16 F:16 C:16 G:16 F:16 G:16 Am:16 E:16");
     crash(song, s, 48);
     crash(song, s + bar(4), 40);
     pads(song, s, tunnel, 30, 30, false);
@@ -208,12 +217,16 @@ void tunnel_section(Song& song)
     arpeggio(song, s, s + bar(8), 1, "5432105432105432", 24, 28);
 
     const char* const run[4] = {
-        "E5 . A5 . E5 . C6 . B5 . A5 . E5 . A5 .", "D5 . G5 . D5 . B5 . A5 . G5 . D5 . G5 .",
-        "C5 . F5 . C5 . A5 . G5 . F5 . C5 . F5 .", "B4 . E5 . G#5 . B5 . . . . . G#5 . . .",
+        "E5 . A5 . E5 . C6 . B5 . A5 . E5 . A5 .",
+        "D5 . G5 . D5 . B5 . A5 . G5 . D5 . G5 .",
+        "C5 . F5 . C5 . A5 . G5 . F5 . C5 . F5 .",
+        "B4 . E5 . G#5 . B5 . . . . . G#5 . . .",
     };
     const char* const song_line[4] = {
-        "A5 . . . . . G5 . A5 . . . C6 . . .", "B5 . . . . . A5 . G5 . . . D5 . . .",
-        "F5 . . . . . E5 . F5 . . . A5 . . .", "G#5 . . . . . . . B5 . . . . . ^ .",
+        "A5 . . . . . G5 . A5 . . . C6 . . .",
+        "B5 . . . . . A5 . G5 . . . D5 . . .",
+        "F5 . . . . . E5 . F5 . . . A5 . . .",
+        "G#5 . . . . . . . B5 . . . . . ^ .",
     };
     for (int b = 0; b < 4; ++b) {
         melody(song, ch_lead, s + bar(b), run[b], ins_lead, 46, true);
@@ -247,9 +260,9 @@ void planes_section(Song& song)
     arpeggio(song, s, stripes - 4, 1, "0123450123450123", 26, 30);
 
     const char* const climax[7] = {
-        ". . . . C6 . . . A5 . G5 . . . F5 .", "G5 . . . . . D5 . . . G5 . A5 . B5 .",
-        "B5 . . . . . . . G5 . . . E5 . . .",   "A5 . . . E5 . . . A5 . B5 . C6 . . .",
-        "C6 . . . A5 . . . F5 . . . A5 . C6 .", "B5 . . . . . G5 . . . D5 . G5 . B5 .",
+        ". . . . C6 . . . A5 . G5 . . . F5 .",        "G5 . . . . . D5 . . . G5 . A5 . B5 .",
+        "B5 . . . . . . . G5 . . . E5 . . .",         "A5 . . . E5 . . . A5 . B5 . C6 . . .",
+        "C6 . . . A5 . . . F5 . . . A5 . C6 .",       "B5 . . . . . G5 . . . D5 . G5 . B5 .",
         "G#5 . . . . . . . E5 . . . . . . . ^ . . .",
     };
     for (int b = 0; b < 7; ++b) {

@@ -107,7 +107,8 @@ XmInstrument make_snare()
         phase_a += 180.0 * bend * seconds_per_sample;
         phase_b += 335.0 * bend * seconds_per_sample;
         const double body = (0.65 * sin_turns(phase_a) + 0.35 * sin_turns(phase_b)) * exp_det(-t / 0.045);
-        const double hiss = run(hp, noise_next(noise)) * (0.8 * exp_det(-t / 0.075) + 0.2 * exp_det(-t / 0.02));
+        const double hiss =
+            run(hp, noise_next(noise)) * (0.8 * exp_det(-t / 0.075) + 0.2 * exp_det(-t / 0.02));
         out[i] = soft_clip(1.2 * (0.55 * body + 0.9 * hiss));
     }
     fade_tail(out, samples_for(0.03));

@@ -11,11 +11,11 @@ constexpr double ln2 = 0.6931471805599453;
 
 double sin_turns(double turns)
 {
-    double x = turns - std::floor(turns);      // 0..1
-    if (x > 0.5) x -= 1.0;                     // -0.5..0.5
-    if (x > 0.25) x = 0.5 - x;                 // fold into -0.25..0.25
+    double x = turns - std::floor(turns);  // 0..1
+    if (x > 0.5) x -= 1.0;                 // -0.5..0.5
+    if (x > 0.25) x = 0.5 - x;             // fold into -0.25..0.25
     if (x < -0.25) x = -0.5 - x;
-    const double t = x * two_pi;               // |t| <= pi/2
+    const double t = x * two_pi;  // |t| <= pi/2
     const double t2 = t * t;
     // Taylor series to t^15: error below 1e-9 on the folded range.
     double term = t;

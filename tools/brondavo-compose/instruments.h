@@ -41,8 +41,9 @@ XmInstrument make_bell();
 // One sample as an instrument: the signal scaled to `peak` and tuned so
 // that C-4 sounds at 261.63 Hz for a tone of tone_hz; looped over
 // loop_length frames from loop_start unless loop_length is 0.
-XmInstrument sampled_instrument(const char* name, const std::vector<double>& signal, double peak, double tone_hz,
-                                std::uint32_t loop_start, std::uint32_t loop_length, std::uint8_t panning);
+XmInstrument sampled_instrument(const char* name, const std::vector<double>& signal, double peak,
+                                double tone_hz, std::uint32_t loop_start, std::uint32_t loop_length,
+                                std::uint8_t panning);
 
 // All of them, in instrument-number order.
 std::vector<XmInstrument> make_instruments();

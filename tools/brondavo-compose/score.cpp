@@ -41,10 +41,12 @@ struct NamedChord {
 
 // Voicings chosen to move by step from one chord to the next.
 const NamedChord chord_table[] = {
-    {"Am", "A2", {"A3", "C4", "E4"}},   {"Am7", "A2", {"C4", "E4", "G4"}}, {"F", "F2", {"A3", "C4", "F4"}},
-    {"Fmaj7", "F2", {"A3", "C4", "E4"}}, {"C", "C3", {"G3", "C4", "E4"}},  {"Cmaj7", "C3", {"B3", "E4", "G4"}},
-    {"G", "G2", {"B3", "D4", "G4"}},     {"E", "E2", {"G#3", "B3", "E4"}}, {"Em", "E2", {"G3", "B3", "E4"}},
-    {"Dm", "D3", {"A3", "D4", "F4"}},    {"Bb", "A#2", {"A#3", "D4", "F4"}}, {"Am9", "A2", {"B3", "C4", "E4"}},
+    {"Am", "A2", {"A3", "C4", "E4"}},   {"Am7", "A2", {"C4", "E4", "G4"}},
+    {"F", "F2", {"A3", "C4", "F4"}},    {"Fmaj7", "F2", {"A3", "C4", "E4"}},
+    {"C", "C3", {"G3", "C4", "E4"}},    {"Cmaj7", "C3", {"B3", "E4", "G4"}},
+    {"G", "G2", {"B3", "D4", "G4"}},    {"E", "E2", {"G#3", "B3", "E4"}},
+    {"Em", "E2", {"G3", "B3", "E4"}},   {"Dm", "D3", {"A3", "D4", "F4"}},
+    {"Bb", "A#2", {"A#3", "D4", "F4"}}, {"Am9", "A2", {"B3", "C4", "E4"}},
 };
 
 int clamp_volume(int volume)
@@ -77,7 +79,8 @@ Chord chord_named(const char* name)
 {
     for (const NamedChord& c : chord_table)
         if (std::strcmp(c.name, name) == 0)
-            return Chord{note_named(c.bass), {note_named(c.pad[0]), note_named(c.pad[1]), note_named(c.pad[2])}};
+            return Chord{note_named(c.bass),
+                         {note_named(c.pad[0]), note_named(c.pad[1]), note_named(c.pad[2])}};
     score_error("chord", name);
 }
 
@@ -136,19 +139,31 @@ void drum_line(Song& song, int channel, int row, const char* pattern, int repeat
             int volume = 0;
             std::uint8_t which = instrument;
             switch (pattern[i]) {
-            case '.': continue;
-            case 'o': volume = 24; break;
-            case 'x': volume = 40; break;
-            case 'X': volume = 56; break;
-            case 'O': volume = 40; which = alternate; break;
-            default: score_error("drum step", pattern);
+                case '.':
+                    continue;
+                case 'o':
+                    volume = 24;
+                    break;
+                case 'x':
+                    volume = 40;
+                    break;
+                case 'X':
+                    volume = 56;
+                    break;
+                case 'O':
+                    volume = 40;
+                    which = alternate;
+                    break;
+                default:
+                    score_error("drum step", pattern);
             }
             put_note(song, channel, r, note_named("C4"), which, volume * gain_percent / 100);
         }
     }
 }
 
-void melody(Song& song, int channel, int row, const char* line, std::uint8_t instrument, int volume, bool echo)
+void melody(Song& song, int channel, int row, const char* line, std::uint8_t instrument, int volume,
+            bool echo)
 {
     const std::vector<std::string> tokens = tokens_of(line);
     for (std::size_t i = 0; i < tokens.size(); ++i) {

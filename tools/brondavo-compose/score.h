@@ -61,7 +61,8 @@ void drum_line(Song& song, int channel, int row, const char* pattern, int repeat
 // A melody, one whitespace-separated token a row: "." hold, "^" key off, or
 // a note name. With echo, the line is repeated three rows later, softer and
 // to the right, on the echo channel.
-void melody(Song& song, int channel, int row, const char* line, std::uint8_t instrument, int volume, bool echo);
+void melody(Song& song, int channel, int row, const char* line, std::uint8_t instrument, int volume,
+            bool echo);
 // A bell note on the bell channel that is not ringing the last one.
 void ring_bell(Song& song, int row, std::uint8_t note, int volume);
 // Bell notes, one whitespace-separated token a row, each rung as above.

@@ -108,8 +108,8 @@ XmInstrument make_bass()
         }
         out[i] = (1.0 - w) * read_table(scratch_a, phase) + w * 0.8 * read_table(scratch_b, phase);
     }
-    XmInstrument instrument =
-        sampled_instrument("bass", out, 0.95, 2.0 * sample_rate / static_cast<double>(loop), attack, loop, 128);
+    XmInstrument instrument = sampled_instrument(
+        "bass", out, 0.95, 2.0 * sample_rate / static_cast<double>(loop), attack, loop, 128);
     set_envelope(instrument, {{0, 64}, {8, 52}, {30, 44}}, 2, 0x800);
     return instrument;
 }
@@ -132,10 +132,12 @@ XmInstrument make_pad()
     for (std::size_t i = 0; i < out.size(); ++i) {
         double sum = 0.0;
         for (const Voice& v : voices)
-            sum += v.level * read_table(scratch_a, loop_phase(static_cast<std::int64_t>(i), v.cycles, loop, v.offset));
+            sum += v.level *
+                   read_table(scratch_a, loop_phase(static_cast<std::int64_t>(i), v.cycles, loop, v.offset));
         out[i] = sum;
     }
-    XmInstrument instrument = sampled_instrument("pad", out, 0.95, 220.0, 0, static_cast<std::uint32_t>(loop), 128);
+    XmInstrument instrument =
+        sampled_instrument("pad", out, 0.95, 220.0, 0, static_cast<std::uint32_t>(loop), 128);
     set_envelope(instrument, {{0, 0}, {10, 30}, {24, 54}, {40, 64}}, 3, 0x1C0);
     return instrument;
 }
@@ -154,7 +156,8 @@ XmInstrument make_lead()
         out[i] = 0.62 * read_table(scratch_a, loop_phase(n, 220, loop, 0.0)) +
                  0.38 * read_table(scratch_a, loop_phase(n, 221, loop, 0.5));
     }
-    XmInstrument instrument = sampled_instrument("lead", out, 0.95, 440.0, 0, static_cast<std::uint32_t>(loop), 100);
+    XmInstrument instrument =
+        sampled_instrument("lead", out, 0.95, 440.0, 0, static_cast<std::uint32_t>(loop), 100);
     set_envelope(instrument, {{0, 0}, {2, 64}, {14, 46}, {40, 40}}, 3, 0x300);
     instrument.vibrato_type = 0;
     // A delayed vibrato of about 5.5 Hz (rate/256 of a cycle a tick at 50
@@ -192,14 +195,16 @@ XmInstrument make_bell()
     struct Partial {
         double ratio, level, decay;
     };
-    const Partial partials[8] = {{1.0, 0.7, 1.6},   {1.00136, 0.4, 1.9}, {2.0, 0.35, 1.0}, {2.76, 0.3, 0.7},
-                                 {4.07, 0.16, 0.45}, {5.4, 0.1, 0.3},     {6.8, 0.06, 0.2}, {8.9, 0.08, 0.04}};
+    const Partial partials[8] = {{1.0, 0.7, 1.6},  {1.00136, 0.4, 1.9}, {2.0, 0.35, 1.0},
+                                 {2.76, 0.3, 0.7}, {4.07, 0.16, 0.45},  {5.4, 0.1, 0.3},
+                                 {6.8, 0.06, 0.2}, {8.9, 0.08, 0.04}};
     const std::size_t length = static_cast<std::size_t>(2.6 * sample_rate);
     std::vector<double> out(length);
     for (std::size_t i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / sample_rate;
         double sum = 0.0;
-        for (const Partial& p : partials) sum += p.level * exp_det(-t / p.decay) * sin_turns(880.0 * p.ratio * t);
+        for (const Partial& p : partials)
+            sum += p.level * exp_det(-t / p.decay) * sin_turns(880.0 * p.ratio * t);
         const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
         out[i] = sum * attack;
     }

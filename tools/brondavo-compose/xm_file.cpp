@@ -24,7 +24,8 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
 // Names are zero-padded and need no terminator.
 void put_name(std::vector<std::uint8_t>& out, const std::string& name, std::size_t width)
 {
-    for (std::size_t i = 0; i < width; ++i) put_u8(out, i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    for (std::size_t i = 0; i < width; ++i)
+        put_u8(out, i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
 }
 
 void put_instrument(std::vector<std::uint8_t>& out, const XmInstrument& instrument)
@@ -131,7 +132,9 @@ std::vector<std::uint8_t> encode_xm(const XmModule& module)
     put_u16(out, 1);  // linear frequencies
     put_u16(out, static_cast<unsigned>(module.speed));
     put_u16(out, static_cast<unsigned>(module.bpm));
-    for (int i = 0; i < 256; ++i) put_u8(out, i < static_cast<int>(module.orders.size()) ? module.orders[static_cast<std::size_t>(i)] : 0u);
+    for (int i = 0; i < 256; ++i)
+        put_u8(out,
+               i < static_cast<int>(module.orders.size()) ? module.orders[static_cast<std::size_t>(i)] : 0u);
 
     for (const XmPattern& pattern : module.patterns) {
         const std::vector<std::uint8_t> packed = pack_pattern(pattern);

@@ -81,7 +81,8 @@ void draw_band()
         for (int x = 0; x < width; ++x) {
             if (letters[y * width + x] == 0) continue;
             const int position = (y - letters_top) * chrome_levels * 16 / letters_height;
-            const int level = position + emboss(f, x, y) * 40 + static_cast<int>(hash_point(5, x, y) % 40) - 20;
+            const int level =
+                position + emboss(f, x, y) * 40 + static_cast<int>(hash_point(5, x, y) % 40) - 20;
             pixels[y * width + x] = clamp_level(chrome_first, chrome_levels, dithered(level, x, y));
         }
     copper_bar(pixels, 2);

@@ -55,7 +55,8 @@ int compress_pack(std::uint8_t* out)
     // Cleared each time so the dictionary never depends on earlier calls.
     std::memset(work_memory, 0, sizeof work_memory);
     lzo_uint length = compressed_capacity;
-    if (lzo1x_1_compress(unpacked_pack, sizeof unpacked_pack, out, &length, work_memory) != LZO_E_OK) return -1;
+    if (lzo1x_1_compress(unpacked_pack, sizeof unpacked_pack, out, &length, work_memory) != LZO_E_OK)
+        return -1;
     return static_cast<int>(length);
 }
 
@@ -74,8 +75,10 @@ FitResult fit_pack_length(std::uint8_t* out, int target)
         while (hi - lo > 1) {
             const int mid = lo + (hi - lo) / 2;
             ++result.trials;
-            if (length_with_grain(out, mid) < target) lo = mid;
-            else hi = mid;
+            if (length_with_grain(out, mid) < target)
+                lo = mid;
+            else
+                hi = mid;
         }
         // The length is not strictly monotonic: look a little either side.
         for (int pixels = hi - 6; pixels <= hi + 6; ++pixels) {

@@ -13,7 +13,9 @@ void paint_materials(Canvas out, Canvas material_ids, Field height, const Materi
             int level = 16 * m.base + emboss(height, x, y) * m.gain;
             const int grain = m.grain * grain_scale / 16;
             if (grain > 0)
-                level += static_cast<int>(hash_point(seed, x, y) % static_cast<std::uint32_t>(2 * grain + 1)) - grain;
+                level +=
+                    static_cast<int>(hash_point(seed, x, y) % static_cast<std::uint32_t>(2 * grain + 1)) -
+                    grain;
             at(out, x, y) = clamp_level(m.first_index, m.levels, dithered(level, x, y));
         }
 }

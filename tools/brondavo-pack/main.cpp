@@ -30,8 +30,10 @@ Arguments parse_arguments(int argc, char** argv)
     Arguments a{true, "", ""};
     for (int i = 1; i < argc; ++i) {
         std::string* target = nullptr;
-        if (std::strcmp(argv[i], "--out") == 0) target = &a.out;
-        else if (std::strcmp(argv[i], "--preview") == 0) target = &a.preview;
+        if (std::strcmp(argv[i], "--out") == 0)
+            target = &a.out;
+        else if (std::strcmp(argv[i], "--preview") == 0)
+            target = &a.preview;
         if (target == nullptr) {
             std::fprintf(stderr, "brondavo-pack: unknown argument '%s'\n", argv[i]);
             a.valid = false;
@@ -80,8 +82,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brondavo-pack: cannot write %s\n", args.out.c_str());
         return 1;
     }
-    std::printf("brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out.c_str(), fit.length,
-                fit.grain_pixels, fit.trials);
+    std::printf("brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out.c_str(),
+                fit.length, fit.grain_pixels, fit.trials);
     if (!args.preview.empty()) {
         if (!write_preview(args.preview)) {
             std::fprintf(stderr, "brondavo-pack: cannot write %s\n", args.preview.c_str());

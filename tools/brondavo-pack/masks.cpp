@@ -61,7 +61,7 @@ void draw_mask_c()
 {
     // One line per stripe window of the closing scene (rows 0-34, then
     // 30-row windows from row 35 on).
-    static constexpr const char* lines[6] = {"BRONDAVO",   "NINE SCENES", "ONE CLOCK",
+    static constexpr const char* lines[6] = {"BRONDAVO",    "NINE SCENES", "ONE CLOCK",
                                              "MUSIC IN XM", "THANKS FOR",  "WATCHING"};
     static constexpr int tops[6] = {7, 39, 69, 99, 129, 159};
     Canvas c = clear_cells();

@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::uint8_t steel = 0, brass = 1, gasket = 2, lamp = 3;
 constexpr Material materials[4] = {
-    {0, 96, 46, 26, 72},   // steel
-    {96, 48, 26, 36, 40},  // brass
-    {144, 32, 10, 8, 24},  // gasket
-    {176, 32, 22, 10, 16}, // lamp
+    {0, 96, 46, 26, 72},    // steel
+    {96, 48, 26, 36, 40},   // brass
+    {144, 32, 10, 8, 24},   // gasket
+    {176, 32, 22, 10, 16},  // lamp
 };
 constexpr std::uint8_t window_index = 255;
 
@@ -51,7 +51,8 @@ void layout(FrameLayers l)
     draw_shape(l, brass, 110, [](Canvas c, std::uint8_t v) { fill_round_rect(c, 24, 12, 296, 155, 29, v); });
     draw_shape(l, brass, 80, [](Canvas c, std::uint8_t v) { fill_round_rect(c, 26, 14, 294, 153, 28, v); });
     draw_shape(l, gasket, 30, [](Canvas c, std::uint8_t v) { fill_round_rect(c, 28, 16, 292, 151, 26, v); });
-    draw_shape(l, keep_pixel, 0, [](Canvas c, std::uint8_t v) { fill_round_rect(c, 31, 19, 289, 148, 23, v); });
+    draw_shape(l, keep_pixel, 0,
+               [](Canvas c, std::uint8_t v) { fill_round_rect(c, 31, 19, 289, 148, 23, v); });
     draw_shape(l, steel, 70, [](Canvas c, std::uint8_t v) { fill_rect(c, 155, 12, 165, 155, v); });
     for (int y = 26; y <= 142; y += 29) rivet(l, 160, y);
     // Rivets around the rim.

@@ -68,11 +68,13 @@ void hex_plates(FrameLayers l)
 void porthole(FrameLayers l, int cx, int cy, int radius, int rim, int bolts)
 {
     const int cx2 = 2 * cx, cy2 = 2 * cy;
-    draw_shape(l, brass, 96, [&](Canvas c, std::uint8_t v) { fill_disc2(c, cx2, cy2, 2 * (radius + rim), v); });
+    draw_shape(l, brass, 96,
+               [&](Canvas c, std::uint8_t v) { fill_disc2(c, cx2, cy2, 2 * (radius + rim), v); });
     draw_shape(l, brass, 70, [&](Canvas c, std::uint8_t v) {
         fill_ring2(c, cx2, cy2, 2 * (radius + rim / 2) - 2, 2 * (radius + rim / 2) + 2, v);
     });
-    draw_shape(l, gasket, 30, [&](Canvas c, std::uint8_t v) { fill_disc2(c, cx2, cy2, 2 * (radius + 3), v); });
+    draw_shape(l, gasket, 30,
+               [&](Canvas c, std::uint8_t v) { fill_disc2(c, cx2, cy2, 2 * (radius + 3), v); });
     draw_shape(l, keep_pixel, 0, [&](Canvas c, std::uint8_t v) { fill_disc2(c, cx2, cy2, 2 * radius, v); });
     const int bolt_radius = radius + rim / 2;
     for (int k = 0; k < bolts; ++k) {

@@ -43,7 +43,8 @@ void make_palette(std::uint8_t* palette)
     set_ramp(palette, 40, 63, Rgb{44, 14, 74}, Rgb{170, 50, 112});
     set_ramp(palette, 64, 95, Rgb{6, 6, 14}, Rgb{84, 80, 116});
     set_ramp(palette, 96, 127, Rgb{84, 80, 116}, Rgb{206, 204, 226});
-    set_ramp(palette, floor_line_first, floor_line_first + floor_line_levels - 1, Rgb{30, 4, 50}, Rgb{90, 230, 255});
+    set_ramp(palette, floor_line_first, floor_line_first + floor_line_levels - 1, Rgb{30, 4, 50},
+             Rgb{90, 230, 255});
     set_ramp(palette, floor_first, floor_first + floor_levels - 1, Rgb{2, 0, 8}, Rgb{46, 10, 58});
     set_ramp(palette, gold_first, gold_first + 19, Rgb{150, 96, 26}, Rgb{240, 190, 80});
     set_ramp(palette, gold_first + 20, gold_first + gold_levels - 1, Rgb{240, 190, 80}, Rgb{255, 248, 214});
@@ -93,10 +94,10 @@ void draw_landscape(std::uint8_t* out)
                 if (row_line || column_line)
                     index = clamp_level(floor_line_first, floor_line_levels, (y - horizon) * 32 / 48 + 8);
                 else
-                    index = clamp_level(floor_first, floor_levels,
-                                        dithered(16 * (y - horizon) * 28 / 48 +
-                                                     static_cast<int>(hash_point(34, x, y) % 48),
-                                                 x, y));
+                    index = clamp_level(
+                        floor_first, floor_levels,
+                        dithered(16 * (y - horizon) * 28 / 48 + static_cast<int>(hash_point(34, x, y) % 48),
+                                 x, y));
             }
             out[y * 320 + x] = index;
         }
@@ -151,7 +152,8 @@ void draw_panel(std::uint8_t* out)
         });
     for (int x = 8; x < 320; x += 40)
         for (int y : {104, 139})
-            shape(l, panel, 110, [&](Canvas c, std::uint8_t v) { fill_disc2(c, 2 * x + 1, 2 * y + 1, 4, v); });
+            shape(l, panel, 110,
+                  [&](Canvas c, std::uint8_t v) { fill_disc2(c, 2 * x + 1, 2 * y + 1, 4, v); });
     shape(l, panel, 40, [](Canvas c, std::uint8_t v) { draw_label(c, 281, 112, "S5", 2, v); });
     const Field f = soften_heights(l);
     paint_materials(Canvas{out, 320, 200}, l.materials, f, materials, 0xC0DEu, 16);

@@ -41,7 +41,8 @@ void place(int x, int y, const char* name, const Pixel* image, int width, int he
 {
     label(x, y - 18, name);
     for (int iy = 0; iy < height * scale; ++iy)
-        for (int ix = 0; ix < width * scale; ++ix) put(x + ix, y + iy, image[(iy / scale) * width + ix / scale] & 0x00FFFFFFu);
+        for (int ix = 0; ix < width * scale; ++ix)
+            put(x + ix, y + iy, image[(iy / scale) * width + ix / scale] & 0x00FFFFFFu);
 }
 
 }  // namespace

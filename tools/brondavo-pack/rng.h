@@ -28,8 +28,8 @@ inline int random_below(Rng& rng, int range)
 // Stateless hash of a position: grain that does not depend on drawing order.
 inline std::uint32_t hash_point(std::uint32_t seed, int x, int y)
 {
-    std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u);
+    std::uint32_t h =
+        seed ^ (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(y) * 0x85EBCA77u);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;

@@ -24,7 +24,8 @@ double glint(double dx, double dy)
 {
     const double ax = std::fabs(dx), ay = std::fabs(dy);
     const double core = 255.0 * falloff(std::sqrt(dx * dx + dy * dy), 1.8);
-    const double cross = 70.0 * falloff(ax, 6.5) * falloff(ay, 0.9) + 70.0 * falloff(ay, 6.5) * falloff(ax, 0.9);
+    const double cross =
+        70.0 * falloff(ax, 6.5) * falloff(ay, 0.9) + 70.0 * falloff(ay, 6.5) * falloff(ax, 0.9);
     const double u = (dx + dy) * 0.70710678, v = (dx - dy) * 0.70710678;
     const double diagonal = 40.0 * falloff(std::fabs(u), 4.0) * falloff(std::fabs(v), 0.8) +
                             40.0 * falloff(std::fabs(v), 4.0) * falloff(std::fabs(u), 0.8);

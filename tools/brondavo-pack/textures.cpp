@@ -20,8 +20,8 @@ void draw_pic_wide()
     std::uint8_t* runs = chunk(3);
     for (int y = 0; y < 200; ++y)
         for (int run = 0; run < 40; ++run) {
-            const int value = 16 * (5 * run + 2 * y) + wave(7 * y + 23 * run) * 3 / 4 +
-                              wave(31 * run - 5 * y + 300) / 2;
+            const int value =
+                16 * (5 * run + 2 * y) + wave(7 * y + 23 * run) * 3 / 4 + wave(31 * run - 5 * y + 300) / 2;
             runs[y * 40 + run] = static_cast<std::uint8_t>(dithered(value, run, y) & 255);
         }
 }
@@ -36,7 +36,8 @@ void draw_tex_wide()
         const Rgb full = hue_colour(family * 192 + 64, 30, 240);
         for (int level = 0; level < 32; ++level) {
             // Dark to full colour, then towards white on the highlights.
-            const Rgb c = level < 24 ? Rgb{full.r * (level + 2) / 26, full.g * (level + 2) / 26, full.b * (level + 2) / 26}
+            const Rgb c = level < 24 ? Rgb{full.r * (level + 2) / 26, full.g * (level + 2) / 26,
+                                           full.b * (level + 2) / 26}
                                      : Rgb{full.r + (250 - full.r) * (level - 23) / 10,
                                            full.g + (250 - full.g) * (level - 23) / 10,
                                            full.b + (250 - full.b) * (level - 23) / 10};

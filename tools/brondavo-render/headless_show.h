@@ -73,7 +73,8 @@ inline bool load_pack_from(const char* path, std::string* error)
     }
     const std::string link = std::string(headless_detail::pack_directory) + "/brondavo.dat";
     const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (here < 0 || symlink(absolute.c_str(), link.c_str()) != 0 || chdir(headless_detail::pack_directory) != 0) {
+    if (here < 0 || symlink(absolute.c_str(), link.c_str()) != 0 ||
+        chdir(headless_detail::pack_directory) != 0) {
         if (here >= 0) close(here);
         headless_detail::remove_pack_directory();
         *error = "cannot prepare the pack " + std::string(path);
@@ -97,7 +98,8 @@ inline int find_mode_of_depth(int depth)
 {
     for (int m = 0; m <= 0x3000; ++m) {
         const ModeInfo info = query_mode_info(m);
-        if (info.supported && info.width == 320 && info.height == 200 && info.bits_per_pixel == depth) return m;
+        if (info.supported && info.width == 320 && info.height == 200 && info.bits_per_pixel == depth)
+            return m;
     }
     return -1;
 }

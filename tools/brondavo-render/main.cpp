@@ -81,7 +81,8 @@ Options parse_options(int argc, char** argv)
             o.times = value;
         } else if (name == "--fps") {
             if (!parse_integer(value, 1, max_frames_per_second, &number))
-                bad_arguments(usage, "--fps must be a whole number from 1 to 10000, not " + std::string(value));
+                bad_arguments(usage,
+                              "--fps must be a whole number from 1 to 10000, not " + std::string(value));
             o.fps = static_cast<int>(number);
         } else if (name == "--from" || name == "--to") {
             if (!parse_integer(value, 0, show_end, &number))
@@ -187,7 +188,8 @@ int main(int argc, char** argv)
     if (o.raw) raw = open_raw(o.raw);
     if (o.png) make_directory(o.png);
     ContactSheet sheet;
-    if (o.sheet) sheet = make_contact_sheet(static_cast<int>(kept < sheet_max_frames ? kept : sheet_max_frames));
+    if (o.sheet)
+        sheet = make_contact_sheet(static_cast<int>(kept < sheet_max_frames ? kept : sheet_max_frames));
 
     static std::uint8_t rgb[rgb_frame_bytes];
     for (std::int64_t k = 0; k < frame_count; ++k) {

@@ -12,7 +12,8 @@
 namespace png_detail {
 
 // Kept free of anything with a destructor: libpng reports errors by longjmp.
-inline bool write_stream(std::FILE* file, const std::uint8_t* rgb, int width, int height, int level, bool quick)
+inline bool write_stream(std::FILE* file, const std::uint8_t* rgb, int width, int height, int level,
+                         bool quick)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -30,7 +31,8 @@ inline bool write_stream(std::FILE* file, const std::uint8_t* rgb, int width, in
     // Quick files skip the row filters: choosing them costs more than zlib.
     if (quick) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);

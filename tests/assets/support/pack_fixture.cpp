@@ -91,8 +91,7 @@ Bytes exact_pack_block(std::uint32_t seed, int unpacked, int* literal_count)
 TempDirectory::TempDirectory()
 {
     char name[] = "/tmp/brondavo-pack-test-XXXXXX";
-    if (mkdtemp(name) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = name;
 }
 
@@ -106,27 +105,23 @@ void write_file(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 LoaderRun run_loader_in(const std::string& dir)
 {
     int pipe_ends[2];
-    if (pipe(pipe_ends) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
-    if (child < 0)
-        throw std::runtime_error("fork failed");
+    if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         close(pipe_ends[0]);
         dup2(pipe_ends[1], STDOUT_FILENO);
         dup2(pipe_ends[1], STDERR_FILENO);
         close(pipe_ends[1]);
-        if (chdir(dir.c_str()) != 0)
-            _exit(120);
+        if (chdir(dir.c_str()) != 0) _exit(120);
         load_asset_pack();
         std::fflush(stdout);
         _exit(121);  // returned: the pack loaded

@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,15 +21,20 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-int ms_left(steady::time_point deadline) {
+int ms_left(steady::time_point deadline)
+{
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // Reads what the terminal has, waiting up to timeout_ms for the first bytes.
-void read_terminal(Session* s, int timeout_ms) {
+void read_terminal(Session* s, int timeout_ms)
+{
     pollfd p{s->master, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return;
     char buffer[4096];
@@ -37,7 +42,8 @@ void read_terminal(Session* s, int timeout_ms) {
     if (n > 0) s->output.append(buffer, static_cast<std::size_t>(n));
 }
 
-void check_exit(Session* s) {
+void check_exit(Session* s)
+{
     if (s->exited || s->pid <= 0) return;
     int status = 0;
     if (waitpid(s->pid, &status, WNOHANG) == s->pid) {
@@ -48,12 +54,14 @@ void check_exit(Session* s) {
 
 }  // namespace
 
-std::string run_directory() {
+std::string run_directory()
+{
     const char* dir = std::getenv("BRONDAVO_RUN_DIR");
     return dir != nullptr && *dir != 0 ? dir : BRONDAVO_BINARY_DIR;
 }
 
-std::string missing_show_files() {
+std::string missing_show_files()
+{
     std::string missing;
     for (const char* name : {"brondavo", "brondavo.dat", "brondavo.xm"})
         if (!exists(run_directory() + "/" + name)) missing += std::string(missing.empty() ? "" : ", ") + name;
@@ -61,7 +69,8 @@ std::string missing_show_files() {
     return missing;
 }
 
-bool start_x_server(XServer* server) {
+bool start_x_server(XServer* server)
+{
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
@@ -73,8 +82,8 @@ bool start_x_server(XServer* server) {
         dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -97,14 +106,16 @@ bool start_x_server(XServer* server) {
     return true;
 }
 
-void stop_x_server(XServer* server) {
+void stop_x_server(XServer* server)
+{
     if (server->pid <= 0) return;
     kill(server->pid, SIGTERM);
     waitpid(server->pid, nullptr, 0);
     server->pid = -1;
 }
 
-bool start_session(Session* s, const std::string& display, const char* input) {
+bool start_session(Session* s, const std::string& display, const char* input)
+{
     if (openpty(&s->master, &s->slave, nullptr, nullptr, nullptr) != 0) return false;
     tcgetattr(s->slave, &s->initial);
     const std::string dir = run_directory();
@@ -126,8 +137,10 @@ bool start_session(Session* s, const std::string& display, const char* input) {
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
         unsetenv("WAYLAND_DISPLAY");
-        if (display.empty()) unsetenv("DISPLAY");
-        else setenv("DISPLAY", display.c_str(), 1);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
         // SDL's own software renderer, and no GL behind the window surface:
         // under Xvfb GL is Mesa's llvmpipe, whose worker threads sanitizers
         // cannot see into, and which crowds a small machine running many
@@ -141,7 +154,8 @@ bool start_session(Session* s, const std::string& display, const char* input) {
     return true;
 }
 
-bool wait_for_output(Session* s, const std::string& text, int timeout_ms) {
+bool wait_for_output(Session* s, const std::string& text, int timeout_ms)
+{
     const auto deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
     while (s->output.find(text) == std::string::npos) {
         check_exit(s);
@@ -155,7 +169,8 @@ bool wait_for_output(Session* s, const std::string& text, int timeout_ms) {
     return true;
 }
 
-void type_keys(Session* s, const std::string& keys) {
+void type_keys(Session* s, const std::string& keys)
+{
     // Type only once the program is waiting for a key: a key typed ahead,
     // while the terminal still echoes, would show up on the prompt line.
     const auto deadline = steady::now() + std::chrono::milliseconds(10000);
@@ -164,7 +179,8 @@ void type_keys(Session* s, const std::string& keys) {
     if (write(s->master, keys.data(), keys.size()) < 0) std::perror("typing into the terminal");
 }
 
-bool wait_for_exit(Session* s, int timeout_ms) {
+bool wait_for_exit(Session* s, int timeout_ms)
+{
     const auto deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         check_exit(s);
@@ -183,7 +199,8 @@ bool wait_for_exit(Session* s, int timeout_ms) {
     }
 }
 
-void end_session(Session* s) {
+void end_session(Session* s)
+{
     check_exit(s);
     if (s->pid > 0 && !s->exited) {
         kill(s->pid, SIGKILL);
@@ -195,20 +212,23 @@ void end_session(Session* s) {
     s->master = s->slave = -1;
 }
 
-bool terminal_in_character_mode(const Session& s) {
+bool terminal_in_character_mode(const Session& s)
+{
     termios t{};
     tcgetattr(s.slave, &t);
     return (t.c_lflag & (ICANON | ECHO)) != (ICANON | ECHO);
 }
 
-bool terminal_as_found(const Session& s) {
+bool terminal_as_found(const Session& s)
+{
     termios t{};
     tcgetattr(s.slave, &t);
-    return t.c_lflag == s.initial.c_lflag && t.c_iflag == s.initial.c_iflag && t.c_oflag == s.initial.c_oflag &&
-           std::memcmp(t.c_cc, s.initial.c_cc, sizeof t.c_cc) == 0;
+    return t.c_lflag == s.initial.c_lflag && t.c_iflag == s.initial.c_iflag &&
+           t.c_oflag == s.initial.c_oflag && std::memcmp(t.c_cc, s.initial.c_cc, sizeof t.c_cc) == 0;
 }
 
-std::string x_command(const std::string& display, const std::string& command, int* exit_status) {
+std::string x_command(const std::string& display, const std::string& command, int* exit_status)
+{
     const std::string line = "DISPLAY=" + display + " " + command + " 2>/dev/null";
     FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) return "";
@@ -222,7 +242,8 @@ std::string x_command(const std::string& display, const std::string& command, in
     return out;
 }
 
-std::string visible_window(const std::string& display) {
+std::string visible_window(const std::string& display)
+{
     const std::string ids = x_command(display, "xdotool search --onlyvisible --name '^brondavo$'");
     return ids.substr(0, ids.find('\n'));
 }
@@ -244,11 +265,13 @@ struct X11 {
 };
 
 template <typename F>
-void find(void* library, const char* name, F* out) {
+void find(void* library, const char* name, F* out)
+{
     *out = reinterpret_cast<F>(dlsym(library, name));
 }
 
-bool open_x11(const std::string& display, X11* x) {
+bool open_x11(const std::string& display, X11* x)
+{
     x->library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x->library == nullptr) return false;
     find(x->library, "XOpenDisplay", &x->open_display);
@@ -268,14 +291,16 @@ bool open_x11(const std::string& display, X11* x) {
     return x->display != nullptr;
 }
 
-void close_x11(X11* x) {
+void close_x11(X11* x)
+{
     if (x->display != nullptr) x->close_display(x->display);
     if (x->library != nullptr) dlclose(x->library);
 }
 
 }  // namespace
 
-bool close_window(const std::string& display, const std::string& window) {
+bool close_window(const std::string& display, const std::string& window)
+{
     X11 x;
     bool sent = false;
     if (open_x11(display, &x)) {
@@ -293,14 +318,16 @@ bool close_window(const std::string& display, const std::string& window) {
     return sent;
 }
 
-bool take_screenshot(const std::string& display, const std::string& window, Screenshot* shot) {
+bool take_screenshot(const std::string& display, const std::string& window, Screenshot* shot)
+{
     X11 x;
     bool taken = false;
     XWindowAttributes a{};
     const Window w = std::stoul(window);
-    if (open_x11(display, &x) && x.get_window_attributes(x.display, w, &a) != 0 && a.map_state == IsViewable) {
-        XImage* image = x.get_image(x.display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                                    AllPlanes, ZPixmap);
+    if (open_x11(display, &x) && x.get_window_attributes(x.display, w, &a) != 0 &&
+        a.map_state == IsViewable) {
+        XImage* image = x.get_image(x.display, w, 0, 0, static_cast<unsigned>(a.width),
+                                    static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
         if (image != nullptr) {
             shot->width = a.width;
             shot->height = a.height;
@@ -309,9 +336,12 @@ bool take_screenshot(const std::string& display, const std::string& window, Scre
                 for (int px = 0; px < a.width; ++px) {
                     const unsigned long p = image->f.get_pixel(image, px, y);
                     char* out = &shot->rgb[(static_cast<std::size_t>(y) * a.width + px) * 3];
-                    out[0] = static_cast<char>((p & image->red_mask) >> __builtin_ctzl(image->red_mask | 1ul << 63));
-                    out[1] = static_cast<char>((p & image->green_mask) >> __builtin_ctzl(image->green_mask | 1ul << 63));
-                    out[2] = static_cast<char>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask | 1ul << 63));
+                    out[0] = static_cast<char>((p & image->red_mask) >>
+                                               __builtin_ctzl(image->red_mask | 1ul << 63));
+                    out[1] = static_cast<char>((p & image->green_mask) >>
+                                               __builtin_ctzl(image->green_mask | 1ul << 63));
+                    out[2] = static_cast<char>((p & image->blue_mask) >>
+                                               __builtin_ctzl(image->blue_mask | 1ul << 63));
                 }
             image->f.destroy_image(image);
             taken = true;

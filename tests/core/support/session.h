@@ -24,9 +24,9 @@ void stop_x_server(XServer* server);
 struct Session {
     pid_t pid = -1;
     int master = -1;
-    int slave = -1;        // kept open by the test, to look at the terminal's settings
-    termios initial{};     // the settings the program found
-    std::string output;    // everything the program wrote to the terminal
+    int slave = -1;      // kept open by the test, to look at the terminal's settings
+    termios initial{};   // the settings the program found
+    std::string output;  // everything the program wrote to the terminal
     bool exited = false;
     int status = 0;
 };

@@ -27,4 +27,7 @@ const std::vector<Pixel>& noise_texture(std::uint32_t seed)
     return tex;
 }
 
-GridPoint grid_point(int row, int column) { return ray_grid[row * grid_columns + column]; }
+GridPoint grid_point(int row, int column)
+{
+    return ray_grid[row * grid_columns + column];
+}

@@ -9,16 +9,20 @@
 
 namespace {
 
-void put16(std::vector<std::uint8_t>& out, int value) {
+void put16(std::vector<std::uint8_t>& out, int value)
+{
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
 }
 
-void put_text(std::vector<std::uint8_t>& out, const char* text, size_t width) {
+void put_text(std::vector<std::uint8_t>& out, const char* text, size_t width)
+{
     const size_t length = std::strlen(text);
     for (size_t i = 0; i < width; ++i) out.push_back(i < length ? static_cast<std::uint8_t>(text[i]) : 0);
 }
@@ -28,7 +32,8 @@ constexpr int sample_level = 48;
 
 }  // namespace
 
-std::vector<std::uint8_t> make_test_module(TestModuleShape shape) {
+std::vector<std::uint8_t> make_test_module(TestModuleShape shape)
+{
     std::vector<std::uint8_t> out;
     put_text(out, "Extended Module: ", 17);
     put_text(out, "music test", 20);
@@ -70,7 +75,7 @@ std::vector<std::uint8_t> make_test_module(TestModuleShape shape) {
     out.push_back(0);
     put16(out, 1);
     put32(out, 40);
-    for (int i = 0; i < 96; ++i) out.push_back(0);        // every note plays sample 0
+    for (int i = 0; i < 96; ++i) out.push_back(0);  // every note plays sample 0
     for (int i = 0; i < 96; ++i) out.push_back(0);  // both envelopes, unused
     for (int i = 0; i < 14; ++i) out.push_back(0);  // point counts, sustain and loop points, types, vibrato
     put16(out, 0);                                  // fadeout
@@ -96,23 +101,27 @@ std::vector<std::uint8_t> make_test_module(TestModuleShape shape) {
     return out;
 }
 
-double test_module_seconds(TestModuleShape shape) {
+double test_module_seconds(TestModuleShape shape)
+{
     return shape.orders * shape.rows * shape.speed * 2.5 / shape.bpm;
 }
 
-void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::uint8_t> read_bytes(const std::string& path) {
+std::vector<std::uint8_t> read_bytes(const std::string& path)
+{
     std::ifstream file(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string make_test_directory(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(BRONDAVO_BINARY_DIR) / "music-tests" /
-                                      (name + "-" + std::to_string(getpid()));
+std::string make_test_directory(const std::string& name)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(BRONDAVO_BINARY_DIR) / "music-tests" / (name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

@@ -54,8 +54,7 @@ int reference_random()
 
 void compose(const Pixel* picture, Pixel key)
 {
-    for (int i = 0; i < 64000; ++i)
-        frame[i] = picture[i] == key ? scratch_frame[i] : picture[i];
+    for (int i = 0; i < 64000; ++i) frame[i] = picture[i] == key ? scratch_frame[i] : picture[i];
 }
 
 void grey_plasma(std::int32_t now)
@@ -64,8 +63,7 @@ void grey_plasma(std::int32_t now)
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const int i = y * 320 + x;
-            if (bytes(mask_a)[4 * i] != 0)
-                continue;
+            if (bytes(mask_a)[4 * i] != 0) continue;
             const int c = plasma(angle_at(200 + y, 320 + x), 5 * u, 3 * u, u);
             bytes(frame)[4 * i] = bytes(frame)[4 * i + 1] = bytes(frame)[4 * i + 2] = to_byte(c);
             bytes(frame)[4 * i + 3] = 0;
@@ -80,8 +78,7 @@ void reference_plasma_intro(std::int32_t now)
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const int i = y * 320 + x;
-            if (bytes(mask_a)[4 * i] != 255)
-                continue;
+            if (bytes(mask_a)[4 * i] != 255) continue;
             const int c = fast_plasma(now, window, x, y);
             for (int b = 0; b < 3; ++b)
                 bytes(frame)[4 * i + b] = to_byte((bytes(pic_wide)[4 * i + b] * c) >> 8);
@@ -98,16 +95,14 @@ void reference_plasma_reveal(std::int32_t now)
     for (const auto& band_rows : bands) {
         if (now >= band_rows.start && now < band_rows.start + 1024) {
             for (int i = band_rows.y0 * 320; i < band_rows.y1 * 320; ++i)
-                for (int b = 0; b < 3; ++b)
-                    bytes(reveal_layer)[4 * i + b] = 0;
+                for (int b = 0; b < 3; ++b) bytes(reveal_layer)[4 * i + b] = 0;
         } else if (now >= band_rows.start + 1024) {
             copy_opaque_rect(reveal_layer, mask_b, 0, band_rows.y0, 319, band_rows.y1 - 1);
         }
     }
     for (int i = 0; i < 64000; ++i) {
         if (bytes(mask_a)[4 * i] != 0) {
-            for (int b = 0; b < 3; ++b)
-                bytes(scratch_frame)[4 * i + b] = bytes(pic_wide)[4 * i + b];
+            for (int b = 0; b < 3; ++b) bytes(scratch_frame)[4 * i + b] = bytes(pic_wide)[4 * i + b];
             bytes(scratch_frame)[4 * i + 3] = 0;
         } else {
             scratch_frame[i] = 0;
@@ -119,8 +114,8 @@ void reference_plasma_reveal(std::int32_t now)
             const int i = y * 320 + x;
             const int c = fast_plasma(now, window, x, y);
             for (int b = 0; b < 3; ++b)
-                bytes(frame)[4 * i + b] = to_byte((bytes(scratch_frame)[4 * i + b] * c +
-                                                   bytes(reveal_layer)[4 * i + b] * (255 - c)) >> 8);
+                bytes(frame)[4 * i + b] = to_byte(
+                    (bytes(scratch_frame)[4 * i + b] * c + bytes(reveal_layer)[4 * i + b] * (255 - c)) >> 8);
             bytes(frame)[4 * i + 3] = 0;
         }
 }
@@ -151,8 +146,7 @@ void reference_strip_scene(std::int32_t now)
                 frame[(106 + r) * 320 + window.left + x] = p & 0x00FFFFFFu;
             }
     }
-    if (now < 327680)
-        cross_fade(frame, saved_frame, frame, ((now - 301468) * 255 / 26212) & 0xFF);
+    if (now < 327680) cross_fade(frame, saved_frame, frame, ((now - 301468) * 255 / 26212) & 0xFF);
     if (now >= 403047) {
         const std::int32_t target = (now - 403047) * 7000 / 99940;
         const std::int32_t n = target - sparkles_placed;
@@ -165,8 +159,7 @@ void reference_strip_scene(std::int32_t now)
                     const int d = bytes(sprite)[4 * (r * 20 + q)];
                     std::uint8_t* l = bytes(sparkle_layer) + 4 * ((y + r) * 320 + x + q);
                     const bool full = l[0] + d > 255;
-                    for (int b = 0; b < 3; ++b)
-                        l[b] = to_byte(full ? 255 : l[b] + d);
+                    for (int b = 0; b < 3; ++b) l[b] = to_byte(full ? 255 : l[b] + d);
                 }
         }
         for (int i = 0; i < 64000; ++i)
@@ -189,16 +182,15 @@ void reference_strip_scene(std::int32_t now)
 void reference_tunnel_scene(std::int32_t now)
 {
     const int cycle = now % 65536;
-    cast_tunnel(63000, cycle, 300, sine_table, tunnel_period(cycle), tunnel_amplitude(cycle),
-                cycle / 48, scratch_frame, tex_bits);
+    cast_tunnel(63000, cycle, 300, sine_table, tunnel_period(cycle), tunnel_amplitude(cycle), cycle / 48,
+                scratch_frame, tex_bits);
     compose(pic_b, 0x00FF0000u);
 }
 
 void reference_planes_scene(std::int32_t now)
 {
     const int cycle = now % 65536;
-    cast_planes(4000, cycle, planes_focal_distance(cycle), sine_table, cycle / 48, scratch_frame,
-                tex_wide);
+    cast_planes(4000, cycle, planes_focal_distance(cycle), sine_table, cycle / 48, scratch_frame, tex_wide);
     compose(pic_a, 0x00FFFFFFu);
 }
 

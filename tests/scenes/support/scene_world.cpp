@@ -20,8 +20,7 @@ bool tables_built = false;
 
 void build_tables_once()
 {
-    if (!tables_built)
-        build_lookup_tables();
+    if (!tables_built) build_lookup_tables();
     tables_built = true;
 }
 
@@ -44,8 +43,7 @@ void fill_mask(Pixel* mask, std::uint32_t seed)
 
 void fill_picture(Pixel* picture, int count, std::uint32_t seed)
 {
-    for (int i = 0; i < count; ++i)
-        picture[i] = random_colour(seed + static_cast<std::uint32_t>(i));
+    for (int i = 0; i < count; ++i) picture[i] = random_colour(seed + static_cast<std::uint32_t>(i));
 }
 
 // A picture whose key colour shows as large windows, with near misses.
@@ -63,7 +61,10 @@ void fill_keyed_picture(Pixel* picture, Pixel key, std::uint32_t seed)
 
 }  // namespace
 
-std::uint32_t mix_bits(std::uint32_t x) { return mix(x); }
+std::uint32_t mix_bits(std::uint32_t x)
+{
+    return mix(x);
+}
 
 std::uint8_t colour_byte(Pixel p, int byte)
 {
@@ -110,8 +111,7 @@ void load_synthetic_world()
 
 bool load_real_world()
 {
-    if (!std::filesystem::exists("brondavo.dat"))
-        return false;
+    if (!std::filesystem::exists("brondavo.dat")) return false;
     load_asset_pack();
     build_lookup_tables();
     tables_built = true;
@@ -169,10 +169,8 @@ SnapshotDifference first_difference(const SceneSnapshot& a, const SceneSnapshot&
     if (a.sparkles_placed != b.sparkles_placed)
         return {"sparkles_placed", 0, static_cast<std::uint32_t>(a.sparkles_placed),
                 static_cast<std::uint32_t>(b.sparkles_placed)};
-    if (a.random_next != b.random_next)
-        return {"sparkle_random_next", 0, a.random_next, b.random_next};
-    if (a.volume != b.volume)
-        return {"music_volume", 0, a.volume, b.volume};
+    if (a.random_next != b.random_next) return {"sparkle_random_next", 0, a.random_next, b.random_next};
+    if (a.volume != b.volume) return {"music_volume", 0, a.volume, b.volume};
     return {};
 }
 
@@ -187,11 +185,10 @@ bool same_as_reference(SceneDraw draw, SceneDraw reference, std::int32_t now, st
     reference(now);
     take_snapshot(expected);
     const SnapshotDifference d = first_difference(drawn, expected);
-    if (d.index < 0)
-        return true;
+    if (d.index < 0) return true;
     char text[160];
-    std::snprintf(text, sizeof text, "at now = %d, %s differs first at %d: 0x%08x, not 0x%08x",
-                  now, d.what, d.index, d.a, d.b);
+    std::snprintf(text, sizeof text, "at now = %d, %s differs first at %d: 0x%08x, not 0x%08x", now, d.what,
+                  d.index, d.a, d.b);
     why = text;
     return false;
 }

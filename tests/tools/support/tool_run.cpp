@@ -18,7 +18,10 @@ TempDir::TempDir(const char* prefix)
     path = mkdtemp(pattern.data());
 }
 
-TempDir::~TempDir() { fs::remove_all(path); }
+TempDir::~TempDir()
+{
+    fs::remove_all(path);
+}
 
 std::string slurp(const fs::path& path)
 {
@@ -26,7 +29,10 @@ std::string slurp(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string in_build(const char* name) { return std::string(BRONDAVO_BINARY_DIR) + "/" + name; }
+std::string in_build(const char* name)
+{
+    return std::string(BRONDAVO_BINARY_DIR) + "/" + name;
+}
 
 ToolRun run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
                     char** env)
