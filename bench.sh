@@ -10,13 +10,9 @@ cd "$(dirname "$0")"
 filter="${1:-.}"
 ./setup.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONDAVO_SANITIZE= >/dev/null
-# Only the benchmark programs and the asset pack they read.
-targets=$(cmake --build build-bench --target help |
-    sed -n -e 's/^\.\.\. \(bench_[a-z0-9_]*\).*/\1/p' -e 's/^\(bench_[a-z0-9_]*\): .*/\1/p' |
-    grep -v '^bench_floor$' || true)
+cmake --build build-bench -j "$(nproc)" --target benchmarks >/dev/null
+targets=$(cd build-bench/bench && ls bench_*)
 [ -n "$targets" ] || { echo "bench.sh: no benchmark programs to build" >&2; exit 1; }
-# shellcheck disable=SC2086
-cmake --build build-bench -j "$(nproc)" --target asset_pack $targets >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -24,7 +20,7 @@ trap 'rm -rf "$out"' EXIT
 echo "time per operation, and that time in plain 256,000-byte copies measured in the same program's run"
 failed=0
 for name in $targets; do
-    program="build-bench/$name"
+    program="build-bench/bench/$name"
     # The copy floor always runs, so each program's ratios have their own floor.
     if ! "$program" --benchmark_format=json --benchmark_filter="BM_copy_floor_256000|$filter" \
         >"$out/$name.json" 2>"$out/$name.err"; then

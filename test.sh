@@ -3,7 +3,7 @@
 #   ./test.sh                          plain build (build/)
 #   ./test.sh --sanitize=address,undefined   (build-asan/)
 #   ./test.sh --sanitize=thread              (build-tsan/)
-# Sanitizer runs skip the tests whose names contain "Slow".
+# Sanitizer runs leave out the tests labelled "slow".
 set -eu
 cd "$(dirname "$0")"
 
@@ -17,8 +17,8 @@ done
 
 case "$sanitize" in
     "") dir=build; exclude="" ;;
-    thread) dir=build-tsan; exclude="-E Slow" ;;
-    *) dir=build-asan; exclude="-E Slow" ;;
+    thread) dir=build-tsan; exclude="-LE slow" ;;
+    *) dir=build-asan; exclude="-LE slow" ;;
 esac
 
 ./setup.sh

@@ -4,9 +4,9 @@
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
 #include "core/demo_clock.h"
-#include "core/frame.h"
 #include "core/program_flow.h"
 #include "music/music.h"
+#include "scenes/frame.h"
 #include "video/mode_select.h"
 #include "video/present.h"
 

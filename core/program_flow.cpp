@@ -1,6 +1,6 @@
 #include "core/program_flow.h"
 
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/schedule.h"
 #include "video/dos_services.h"
 #include "video/present.h"

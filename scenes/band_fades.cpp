@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "assets/images.h"
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/pixel_simd.h"
 #include "scenes/scene_values.h"
 

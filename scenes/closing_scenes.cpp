@@ -4,10 +4,10 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
 #include "fx/blur.h"
 #include "fx/frame_ops.h"
 #include "music/music_volume.h"
+#include "scenes/frame.h"
 #include "scenes/frame_filters.h"
 #include "scenes/plasma_field.h"
 #include "scenes/scene_values.h"

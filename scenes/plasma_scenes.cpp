@@ -4,7 +4,7 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/pixel_simd.h"
 #include "scenes/plasma_field.h"
 #include "scenes/scene_state.h"

@@ -4,9 +4,9 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
 #include "fx/planes.h"
 #include "fx/tunnel.h"
+#include "scenes/frame.h"
 #include "scenes/pixel_simd.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"

@@ -3,8 +3,8 @@
 #include "scenes/strip_scene.h"
 
 #include "assets/images.h"
-#include "core/frame.h"
 #include "fx/frame_ops.h"
+#include "scenes/frame.h"
 #include "scenes/pixel_math.h"
 #include "scenes/pixel_simd.h"
 #include "scenes/scene_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/asset_pack.h"
-#include "support/pack_fixture.h"
+#include "tests/assets/support/pack_fixture.h"
 
 namespace {
 

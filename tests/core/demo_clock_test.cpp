@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t second = 1193180;
 constexpr std::int64_t hundred_ms = 119318;  // the clock's start-up wait
 
-class DemoClockTest : public testing::Test {
+class DemoClockRecord : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ std::string fps_line(DemoClock clock)
     return testing::internal::GetCapturedStdout();
 }
 
-TEST_F(DemoClockTest, StartSetsEveryFieldAfterTheHundredMillisecondWait)
+TEST_F(DemoClockRecord, StartSetsEveryFieldAfterTheHundredMillisecondWait)
 {
     // Time spent before the first reading (the mode prompt) does not count.
     headless_advance_timer(40 * second);
@@ -44,7 +44,7 @@ TEST_F(DemoClockTest, StartSetsEveryFieldAfterTheHundredMillisecondWait)
     EXPECT_EQ(c.divisor, 182);
 }
 
-TEST_F(DemoClockTest, UpdateAdvancesNowAndCountsOneFrame)
+TEST_F(DemoClockRecord, UpdateAdvancesNowAndCountsOneFrame)
 {
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     headless_advance_timer(182 * 1000);
@@ -58,7 +58,7 @@ TEST_F(DemoClockTest, UpdateAdvancesNowAndCountsOneFrame)
     EXPECT_EQ(c.frames, 2);
 }
 
-TEST_F(DemoClockTest, PhaseIsNowModuloThePeriod)
+TEST_F(DemoClockRecord, PhaseIsNowModuloThePeriod)
 {
     DemoClock c = clock_start(DemoClock{}, 1000);
     EXPECT_EQ(c.phase, 655);
@@ -74,7 +74,7 @@ TEST_F(DemoClockTest, PhaseIsNowModuloThePeriod)
     EXPECT_EQ(long_run.phase, 655);
 }
 
-TEST_F(DemoClockTest, FullShowReportsFramesPerWholeSecond)
+TEST_F(DemoClockRecord, FullShowReportsFramesPerWholeSecond)
 {
     // 2,760 frames in 138 seconds give 20.
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
@@ -88,7 +88,7 @@ TEST_F(DemoClockTest, FullShowReportsFramesPerWholeSecond)
     EXPECT_EQ(fps_line(c), "fps: 20 ");
 }
 
-TEST_F(DemoClockTest, RateTruncatesAndCountsSecondsFromStart)
+TEST_F(DemoClockRecord, RateTruncatesAndCountsSecondsFromStart)
 {
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     for (int i = 0; i < 59; ++i) c = clock_update(c);
@@ -97,7 +97,7 @@ TEST_F(DemoClockTest, RateTruncatesAndCountsSecondsFromStart)
     EXPECT_EQ(fps_line(c), "fps: 29 ");
 }
 
-TEST_F(DemoClockTest, LessThanOneSecondWritesNothing)
+TEST_F(DemoClockRecord, LessThanOneSecondWritesNothing)
 {
     DemoClock c = clock_start(DemoClock{}, demo_clock_period);
     for (int i = 0; i < 30; ++i) {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "support/session.h"
+#include "tests/core/support/session.h"
 
 namespace {
 
@@ -215,7 +215,10 @@ TEST_F(EndToEnd, CtrlCAtThePromptLeavesTheTerminalAsFound)
     EXPECT_TRUE(terminal_as_found(session)) << "the terminal was left changed";
 }
 
-TEST_F(EndToEnd, SlowWholeShowEndsByItself)
+// The whole 138 s show, played to its own end.
+class EndToEndSlow : public EndToEnd {};
+
+TEST_F(EndToEndSlow, WholeShowEndsByItself)
 {
     start_with_window();
     ASSERT_TRUE(wait_for_output(&session, prompt_10f, start_up_ms)) << session.output;

@@ -7,15 +7,15 @@
 #include <cstring>
 
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
 #include "platform/headless.h"
+#include "scenes/frame.h"
 #include "scenes/schedule.h"
 #include "video/dos_services.h"
 #include "video/present.h"
 
 namespace {
 
-class ProgramFlowTest : public testing::Test {
+class ProgramFlow : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -33,7 +33,7 @@ protected:
     DemoClock clock{};
 };
 
-TEST_F(ProgramFlowTest, EscapeStillPresentsTheCurrentFrameThenEnds)
+TEST_F(ProgramFlow, EscapeStillPresentsTheCurrentFrameThenEnds)
 {
     EXPECT_EQ(clock.now, 655);  // the first pass draws at about 100 ms
     headless_push_key(0x011B);
@@ -43,7 +43,7 @@ TEST_F(ProgramFlowTest, EscapeStillPresentsTheCurrentFrameThenEnds)
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(ProgramFlowTest, OneKeyIsTakenPerPassAndOnlyEscapeEnds)
+TEST_F(ProgramFlow, OneKeyIsTakenPerPassAndOnlyEscapeEnds)
 {
     for (int code : {0x1E61, 0x1C0D, 0x3B00, 0x48E0, 0x011B, 0x1579}) headless_push_key(code);
     const DemoClock end = run_show(clock, 24);
@@ -52,14 +52,14 @@ TEST_F(ProgramFlowTest, OneKeyIsTakenPerPassAndOnlyEscapeEnds)
     EXPECT_EQ(key_read(), 0x1579);
 }
 
-TEST_F(ProgramFlowTest, KeyCodeZeroIsReadAndDoesNotEndTheShow)
+TEST_F(ProgramFlow, KeyCodeZeroIsReadAndDoesNotEndTheShow)
 {
     headless_push_key(0x0000);
     headless_push_key(0x011B);
     EXPECT_EQ(run_show(clock, 32).frames, 2);
 }
 
-TEST_F(ProgramFlowTest, PassThatFindsTheEndDrawsAndPresentsNothing)
+TEST_F(ProgramFlow, PassThatFindsTheEndDrawsAndPresentsNothing)
 {
     headless_advance_timer(std::int64_t{182} * show_end);
     clock = clock_update(clock);
@@ -69,7 +69,7 @@ TEST_F(ProgramFlowTest, PassThatFindsTheEndDrawsAndPresentsNothing)
     for (int k = 0; k < frame_storage_bytes; ++k) ASSERT_EQ(video_memory()[k], 0) << "screen byte " << k;
 }
 
-TEST_F(ProgramFlowTest, ShowRunsOnTheClockUntilItsEnd)
+TEST_F(ProgramFlow, ShowRunsOnTheClockUntilItsEnd)
 {
     // One pass with the last tick of the show, then time runs out.
     headless_advance_timer(std::int64_t{182} * (show_end - 1) - headless_timer());

@@ -11,7 +11,7 @@
 
 #include "music/music.h"
 #include "platform/headless.h"
-#include "support/test_module.h"
+#include "tests/music/support/test_module.h"
 #include "video/present.h"
 
 namespace {

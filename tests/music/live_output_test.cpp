@@ -16,7 +16,7 @@
 #include "music/music.h"
 #include "music/music_volume.h"
 #include "platform/sound_card.h"
-#include "support/test_module.h"
+#include "tests/music/support/test_module.h"
 
 namespace {
 

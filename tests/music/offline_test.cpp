@@ -8,7 +8,7 @@
 
 #include "music/music_offline.h"
 #include "music/music_volume.h"
-#include "support/test_module.h"
+#include "tests/music/support/test_module.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "music/music.h"
 #include "music/music_volume.h"
 #include "platform/headless.h"
-#include "support/test_module.h"
+#include "tests/music/support/test_module.h"
 #include "video/dos_services.h"
 
 namespace {

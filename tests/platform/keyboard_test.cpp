@@ -10,7 +10,7 @@
 
 namespace {
 
-class KeyboardBiosTest : public testing::Test {
+class KeyboardBios : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(KeyboardBiosTest, StatusLeavesTheKeyAndReadTakesIt)
+TEST_F(KeyboardBios, StatusLeavesTheKeyAndReadTakesIt)
 {
     EXPECT_EQ(key_status(), 0);
     headless_push_key(0x011B);
@@ -32,14 +32,14 @@ TEST_F(KeyboardBiosTest, StatusLeavesTheKeyAndReadTakesIt)
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(KeyboardBiosTest, KeyCodeZeroIsReportedAsMinusOne)
+TEST_F(KeyboardBios, KeyCodeZeroIsReportedAsMinusOne)
 {
     headless_push_key(0x0000);  // Ctrl+Break
     EXPECT_EQ(key_status(), -1);
     EXPECT_EQ(key_read(), 0);
 }
 
-TEST_F(KeyboardBiosTest, ExtendedReadGivesCharactersOrScanCodes)
+TEST_F(KeyboardBios, ExtendedReadGivesCharactersOrScanCodes)
 {
     struct Case {
         int code, extended, plain;
@@ -59,14 +59,14 @@ TEST_F(KeyboardBiosTest, ExtendedReadGivesCharactersOrScanCodes)
     }
 }
 
-TEST_F(KeyboardBiosTest, BufferHoldsFifteenKeysAndDropsTheRest)
+TEST_F(KeyboardBios, BufferHoldsFifteenKeysAndDropsTheRest)
 {
     for (int i = 1; i <= 20; ++i) headless_push_key(0x1E00 + i);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(key_read(), 0x1E00 + i);
     EXPECT_EQ(key_status(), 0);
 }
 
-TEST_F(KeyboardBiosTest, WaitWithNoKeyEverToComeAnswersEscape)
+TEST_F(KeyboardBios, WaitWithNoKeyEverToComeAnswersEscape)
 {
     EXPECT_EQ(key_read(), 0x011B);
     EXPECT_EQ(key_read_extended(), 27);

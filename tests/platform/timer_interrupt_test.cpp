@@ -33,7 +33,7 @@ bool same(InterruptVector a, InterruptVector b)
     return a.selector == b.selector && a.offset == b.offset;
 }
 
-class TimerInterruptTest : public testing::Test {
+class TimerInterrupt : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
     InterruptVector found{};
 };
 
-TEST_F(TimerInterruptTest, BiosCountsOneTickPer65536Counts)
+TEST_F(TimerInterrupt, BiosCountsOneTickPer65536Counts)
 {
     const std::uint32_t before = bios_ticks();
     const std::int64_t to_boundary = 65536 - headless_timer() % 65536;
@@ -59,7 +59,7 @@ TEST_F(TimerInterruptTest, BiosCountsOneTickPer65536Counts)
     EXPECT_EQ(bios_ticks(), before + 4 + (65535 + 119318) / 65536);
 }
 
-TEST_F(TimerInterruptTest, ChainedHandlerRunsFirstThenThePreviousOne)
+TEST_F(TimerInterrupt, ChainedHandlerRunsFirstThenThePreviousOne)
 {
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     const std::uint32_t t = bios_ticks();
@@ -70,7 +70,7 @@ TEST_F(TimerInterruptTest, ChainedHandlerRunsFirstThenThePreviousOne)
     EXPECT_EQ(bios_ticks(), t + 2);
 }
 
-TEST_F(TimerInterruptTest, TwoChainsRunNewestFirst)
+TEST_F(TimerInterrupt, TwoChainsRunNewestFirst)
 {
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), second_handler});
@@ -79,7 +79,7 @@ TEST_F(TimerInterruptTest, TwoChainsRunNewestFirst)
     EXPECT_EQ(events, (std::vector<int>{t * 10 + 2, t * 10 + 1}));
 }
 
-TEST_F(TimerInterruptTest, SetPutsBackExactlyTheVectorFound)
+TEST_F(TimerInterrupt, SetPutsBackExactlyTheVectorFound)
 {
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
     InterruptVector chained{};
@@ -96,7 +96,7 @@ TEST_F(TimerInterruptTest, SetPutsBackExactlyTheVectorFound)
     EXPECT_EQ(bios_ticks(), t + 1);  // the BIOS's own handler still counts
 }
 
-TEST_F(TimerInterruptTest, HookingAndUnhookingManyTimesKeepsWorking)
+TEST_F(TimerInterrupt, HookingAndUnhookingManyTimesKeepsWorking)
 {
     for (int i = 0; i < 100; ++i) {
         chain_interrupt_vector(8, InterruptVector{program_code_selector(), first_handler});
@@ -107,7 +107,7 @@ TEST_F(TimerInterruptTest, HookingAndUnhookingManyTimesKeepsWorking)
     EXPECT_EQ(events.size(), 1u);
 }
 
-TEST_F(TimerInterruptTest, BadArgumentsChangeNothing)
+TEST_F(TimerInterrupt, BadArgumentsChangeNothing)
 {
     chain_interrupt_vector(8, InterruptVector{program_code_selector(), nullptr});
     set_interrupt_vector(8, InterruptVector{0, nullptr});

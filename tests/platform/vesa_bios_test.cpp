@@ -8,7 +8,7 @@
 
 namespace {
 
-class VesaBiosTest : public testing::Test {
+class VesaBios : public testing::Test {
 protected:
     void SetUp() override { platform_select_headless(); }
     static RealModeRegisters call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(VesaBiosTest, ModeInformationBlockTellsTheTruth)
+TEST_F(VesaBios, ModeInformationBlockTellsTheTruth)
 {
     struct Case {
         int mode, width, height, bits, line, model;
@@ -66,7 +66,7 @@ TEST_F(VesaBiosTest, ModeInformationBlockTellsTheTruth)
     EXPECT_EQ(std::memcmp(b + 31, fields, 8), 0);
 }
 
-TEST_F(VesaBiosTest, UnknownModesAreUnsupportedAndLeaveTheBufferAlone)
+TEST_F(VesaBios, UnknownModesAreUnsupportedAndLeaveTheBufferAlone)
 {
     std::uint8_t before[256], after[256];
     mode_info(0x120, before);
@@ -77,7 +77,7 @@ TEST_F(VesaBiosTest, UnknownModesAreUnsupportedAndLeaveTheBufferAlone)
     }
 }
 
-TEST_F(VesaBiosTest, ControllerInformationListsTheModes)
+TEST_F(VesaBios, ControllerInformationListsTheModes)
 {
     ASSERT_EQ(call(0x4F00).ax, 0x004F);
     std::uint8_t b[512];
@@ -94,7 +94,7 @@ TEST_F(VesaBiosTest, ControllerInformationListsTheModes)
     EXPECT_LT(n, 63);
 }
 
-TEST_F(VesaBiosTest, SetModeWindowAndTextMode)
+TEST_F(VesaBios, SetModeWindowAndTextMode)
 {
     EXPECT_EQ(call(0x4F02, 0x120).ax, 0x004F);
     EXPECT_EQ(current_video_mode(), 0x120);
@@ -124,7 +124,7 @@ TEST_F(VesaBiosTest, SetModeWindowAndTextMode)
     EXPECT_EQ(current_video_mode(), 3);
 }
 
-TEST_F(VesaBiosTest, FarPointerReachesConventionalMemory)
+TEST_F(VesaBios, FarPointerReachesConventionalMemory)
 {
     std::uint8_t* tb = far_pointer(conventional_selector, transfer_buffer);
     ASSERT_NE(tb, nullptr);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "assets/images.h"
-#include "core/frame.h"
 #include "scenes/band_fades.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "scenes/frame.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "assets/images.h"
-#include "core/frame.h"
 #include "music/music_volume.h"
 #include "scenes/closing_scenes.h"
+#include "scenes/frame.h"
 #include "scenes/raycast_scenes.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

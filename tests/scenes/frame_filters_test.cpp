@@ -7,7 +7,7 @@
 
 #include "fx/frame_ops.h"
 #include "scenes/frame_filters.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

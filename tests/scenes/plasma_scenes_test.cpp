@@ -5,11 +5,11 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/plasma_scenes.h"
 #include "scenes/scene_state.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "assets/images.h"
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/plasma_scenes.h"
 #include "scenes/raycast_scenes.h"
 #include "scenes/scene_state.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

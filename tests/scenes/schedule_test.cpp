@@ -7,7 +7,7 @@
 #include "scenes/raycast_scenes.h"
 #include "scenes/schedule.h"
 #include "scenes/strip_scene.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

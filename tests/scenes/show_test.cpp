@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "scenes/schedule.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "assets/images.h"
-#include "core/frame.h"
+#include "scenes/frame.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
 #include "scenes/sparkle_random.h"
 #include "scenes/strip_scene.h"
-#include "support/reference_scenes.h"
-#include "support/scene_world.h"
+#include "tests/scenes/support/reference_scenes.h"
+#include "tests/scenes/support/scene_world.h"
 
 namespace {
 

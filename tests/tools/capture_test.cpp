@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "music/music_offline.h"
-#include "support/tool_run.h"
+#include "tests/tools/support/tool_run.h"
 
 namespace {
 
@@ -171,7 +171,9 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
 // capture's sound follows it: from 131 s to 132 s the volume falls from
 // about 93 % to 80 %, so the sound is that much quieter than the same second
 // mixed at full volume. Slow: 1,310 frames are drawn first.
-TEST_F(CaptureTool, TheClosingFadeReachesTheSoundSlow)
+class CaptureToolSlow : public CaptureTool {};
+
+TEST_F(CaptureToolSlow, TheClosingFadeReachesTheSound)
 {
     const ToolRun run = run_program(
         in_build("brondavo-capture"),

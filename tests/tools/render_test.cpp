@@ -20,11 +20,11 @@
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
 #include "core/demo_clock.h"
-#include "core/frame.h"
 #include "core/program_flow.h"
 #include "platform/headless.h"
 #include "platform/pc_timer.h"
-#include "support/tool_run.h"
+#include "scenes/frame.h"
+#include "tests/tools/support/tool_run.h"
 #include "tools/brondavo-render/show_times.h"
 #include "video/mode_select.h"
 #include "video/present.h"
@@ -175,7 +175,9 @@ TEST_F(RenderTool, ListedTimesMatchTheProgramAtBothDepths)
 // the same counts shows them: scene 5 opens on scene 4's last frame
 // (saved_frame), scene 8 smears scene 7's last picture. Slow: a thousand
 // frames twice over take long under the sanitizers.
-TEST_F(RenderTool, FpsFramesCarryWhatEarlierFramesLeftSlow)
+class RenderToolSlow : public RenderTool {};
+
+TEST_F(RenderToolSlow, FpsFramesCarryWhatEarlierFramesLeft)
 {
     constexpr int fps = 5;
     struct Range {

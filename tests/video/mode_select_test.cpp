@@ -16,7 +16,7 @@ namespace {
 const std::string prompt_10f = "Mode 10F: 320*200*24 (slow) Use it? [Y,N] ";
 const std::string prompt_120 = "Mode 120: 320*200*32 (fast) Use it? [Y,N] ";
 
-class ModeSelectTest : public testing::Test {
+class ModeSelect : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(ModeSelectTest, YesToTheFirstOfferEchoesTheKey)
+TEST_F(ModeSelect, YesToTheFirstOfferEchoesTheKey)
 {
     headless_push_key(0x1579);  // y
     std::string console;
@@ -43,7 +43,7 @@ TEST_F(ModeSelectTest, YesToTheFirstOfferEchoesTheKey)
     EXPECT_EQ(c.bits_per_pixel, 24);
 }
 
-TEST_F(ModeSelectTest, RefusedModeIsPassedAndTheNextOfferedOnTheSameLine)
+TEST_F(ModeSelect, RefusedModeIsPassedAndTheNextOfferedOnTheSameLine)
 {
     headless_push_key(0x314E);  // N
     headless_push_key(0x1559);  // Y
@@ -60,9 +60,9 @@ struct NoKeys {
     int first;
     int second;
 };
-class ModeSelectNoTest : public ModeSelectTest, public testing::WithParamInterface<NoKeys> {};
+class ModeSelectRefusal : public ModeSelect, public testing::WithParamInterface<NoKeys> {};
 
-TEST_P(ModeSelectNoTest, RefusingEveryModeEndsWithNoModeSelected)
+TEST_P(ModeSelectRefusal, RefusingEveryModeEndsWithNoModeSelected)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const NoKeys keys = GetParam();
@@ -80,7 +80,7 @@ TEST_P(ModeSelectNoTest, RefusingEveryModeEndsWithNoModeSelected)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, ModeSelectNoTest,
+    Keys, ModeSelectRefusal,
     testing::Values(NoKeys{"n_N", 0x316E, 0x314E}, NoKeys{"Enter_Escape", 0x1C0D, 0x011B},
                     NoKeys{"F1_F12", 0x3B00, 0x8600}, NoKeys{"Up_Delete", 0x48E0, 0x53E0},
                     NoKeys{"AltY_CtrlY", 0x1500, 0x1519}, NoKeys{"Space_z", 0x3920, 0x2C7A},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoKeys{"none", 0, 0}),
     [](const testing::TestParamInfo<NoKeys>& param) { return std::string(param.param.name); });
 
-TEST_F(ModeSelectTest, RefusedModeIsNeverOfferedAgain)
+TEST_F(ModeSelect, RefusedModeIsNeverOfferedAgain)
 {
     // Refusing 10Fh, accepting nothing else, then a y: the search does not
     // come back to 10Fh, so the y answers 120h.

@@ -13,7 +13,7 @@ namespace {
 
 alignas(64) FrameBuffer test_frame;
 
-class PresentTest : public testing::Test {
+class Present : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ int reference_walk(const std::uint8_t* src, std::uint8_t* dst, int s, int count)
     return s;
 }
 
-TEST_F(PresentTest, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows)
+TEST_F(Present, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows)
 {
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     present_frame(test_frame, 32);
@@ -47,7 +47,7 @@ TEST_F(PresentTest, ThirtyTwoBitsCopyTheWholeStorageThroughFourWindows)
     EXPECT_EQ(std::memcmp(test_frame, before.data(), sizeof test_frame), 0);  // frame itself untouched
 }
 
-TEST_F(PresentTest, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero)
+TEST_F(Present, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero)
 {
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     present_frame(test_frame, 24);
@@ -66,7 +66,7 @@ TEST_F(PresentTest, TwentyFourBitsShowPixelQPlusOneAndBlackenColumnZero)
             EXPECT_EQ(screen()[y * 960 + 319 * 3 + c], y < 199 ? 0 : frame_bytes()[256000 + c]);
 }
 
-TEST_F(PresentTest, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24)
+TEST_F(Present, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24)
 {
     std::memset(test_frame, 0, sizeof test_frame);
     for (int y = 0; y < 200; ++y) test_frame[y * 320] = 0x00FFFFFF;
@@ -77,7 +77,7 @@ TEST_F(PresentTest, WhiteLeftEdgeShowsIn32AndIsBlackenedIn24)
     for (int k = 0; k < 192000; ++k) ASSERT_EQ(screen()[k], 0) << "screen byte " << k;
 }
 
-TEST_F(PresentTest, AllBlackFrameGivesBlackScreenAtBothDepths)
+TEST_F(Present, AllBlackFrameGivesBlackScreenAtBothDepths)
 {
     std::memset(test_frame, 0, sizeof test_frame);
     for (int depth : {32, 24}) {
@@ -87,7 +87,7 @@ TEST_F(PresentTest, AllBlackFrameGivesBlackScreenAtBothDepths)
     }
 }
 
-TEST_F(PresentTest, OtherDepthsTouchNeitherScreenNorFrame)
+TEST_F(Present, OtherDepthsTouchNeitherScreenNorFrame)
 {
     std::vector<Pixel> before(test_frame, test_frame + frame_storage_pixels);
     for (int depth : {0, 8, 15, 16, 23, 25, 31, 33}) {
@@ -97,7 +97,7 @@ TEST_F(PresentTest, OtherDepthsTouchNeitherScreenNorFrame)
     }
 }
 
-TEST_F(PresentTest, CopyBank24MatchesTheByteWalkFromEveryPhase)
+TEST_F(Present, CopyBank24MatchesTheByteWalkFromEveryPhase)
 {
     static std::uint8_t expected[65536];
     struct Case {
@@ -117,7 +117,7 @@ TEST_F(PresentTest, CopyBank24MatchesTheByteWalkFromEveryPhase)
     }
 }
 
-TEST_F(PresentTest, TheThreeWindowsContinueWhereThePreviousStopped)
+TEST_F(Present, TheThreeWindowsContinueWhereThePreviousStopped)
 {
     static std::uint8_t scratch[65536];
     const int s1 = reference_walk(frame_bytes(), scratch, 4, 65536);

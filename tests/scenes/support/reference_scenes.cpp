@@ -2,12 +2,12 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
-#include "core/frame.h"
 #include "fx/blur.h"
 #include "fx/frame_ops.h"
 #include "fx/planes.h"
 #include "fx/tunnel.h"
 #include "music/music_volume.h"
+#include "scenes/frame.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
 #include "scenes/sparkle_random.h"

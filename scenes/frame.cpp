@@ -1,3 +1,3 @@
-#include "core/frame.h"
+#include "scenes/frame.h"
 
 alignas(64) FrameBuffer frame;

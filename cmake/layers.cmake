@@ -1,0 +1,58 @@
+# The program's folders as libraries, and what each may use. A folder's
+# headers are reachable only by the targets that link it, so an include
+# across a boundary the graph does not state fails to compile.
+#
+# The includer defines, before this file, the stand-in PC's target
+# brondavo_platform (with brondavo_public_headers(platform ...)) and the
+# libraries brondavo::lzo2 and brondavo::mikmod.
+
+# Gives `target` an include root holding only `folder` (as "folder/x.h"),
+# or, with HEADERS, only those headers of it.
+function(brondavo_public_headers target folder)
+  cmake_parse_arguments(arg "" "" "HEADERS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  if(arg_HEADERS)
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root}/${folder})
+    foreach(header IN LISTS arg_HEADERS)
+      get_filename_component(header_name ${header} NAME)
+      file(CREATE_LINK ${header} ${root}/${folder}/${header_name} SYMBOLIC)
+    endforeach()
+  elseif(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
+
+# brondavo_layer(folder [PUBLIC deps...] [PRIVATE deps...]): the static
+# library brondavo_<folder> from every .cpp below folder/ (EXCLUDE: files
+# left out). PUBLIC deps are those the folder's headers include.
+function(brondavo_layer folder)
+  cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+  endforeach()
+  add_library(brondavo_${folder} STATIC ${sources})
+  brondavo_public_headers(brondavo_${folder} ${folder})
+  target_link_libraries(brondavo_${folder} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+brondavo_layer(fx)
+brondavo_layer(assets PUBLIC brondavo_fx PRIVATE brondavo::lzo2)
+brondavo_layer(video PUBLIC brondavo_fx PRIVATE brondavo_platform)
+brondavo_layer(music PRIVATE brondavo_video brondavo_platform brondavo::mikmod)
+brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_assets brondavo_music)
+brondavo_layer(core EXCLUDE main.cpp
+  PUBLIC brondavo_scenes
+  PRIVATE brondavo_assets brondavo_video brondavo_music brondavo_platform)
+
+add_executable(brondavo ${CMAKE_SOURCE_DIR}/core/main.cpp)
+target_link_libraries(brondavo PRIVATE brondavo_core brondavo_assets brondavo_video brondavo_music
+                      brondavo_platform)
