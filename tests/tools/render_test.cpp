@@ -24,8 +24,9 @@
 #include "platform/headless.h"
 #include "platform/pc_timer.h"
 #include "scenes/frame.h"
+#include "scenes/schedule.h"
 #include "tests/tools/support/tool_run.h"
-#include "tools/brondavo-render/show_times.h"
+#include "tools/common/show_times.h"
 #include "video/mode_select.h"
 #include "video/present.h"
 
