@@ -11,7 +11,7 @@
 #include "music/library_setup.h"
 #include "music/music_volume.h"
 #include "music/sound_blaster.h"
-#include "video/dos_services.h"
+#include "platform/dos_extender.h"
 #include "video/present.h"
 
 namespace {

@@ -2,15 +2,16 @@
 // current mode lays it out, at the 4:3 shape of the monitors of the time.
 // Like a monitor it refreshes at its own rate, here whenever the program
 // looks at the keyboard and a refresh is due; nobody ever waits for it.
-#include "platform/display.h"
+#include "platform/private/display.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/key_codes.h"
-#include "platform/sdl_keys.h"
+#include "platform/private/key_codes.h"
+#include "platform/private/keyboard_bios.h"
+#include "platform/private/sdl_keys.h"
 
 namespace {
 
