@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/private/key_codes.h"
-#include "platform/private/keyboard_bios.h"
+#include "platform/private/keyboard.h"
 #include "platform/private/sdl_keys.h"
 
 namespace {
@@ -158,10 +157,10 @@ void take_events()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
-            key_buffer_put(key::escape);  // closing the window is Escape
+            host_close_requested();
         } else if (e.type == SDL_KEYDOWN) {
             const int code = pc_key_of_sdl(e.key.keysym);
-            if (code >= 0) key_buffer_put(code);
+            if (code >= 0) host_key_pressed(code);
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             last_refresh = 0;  // redraw at once
         } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {

@@ -3,8 +3,9 @@
 // the PC timer's arithmetic) is the same everywhere; a host supplies:
 //  - a monotonic clock, a sleep, and IRQ 0 (a thread or timer that calls
 //    run_timer_interrupt() every 65,536 PC timer counts): host_clock.h;
-//  - the monitor: a window showing video memory in the current layout, whose
-//    key presses go into the key buffer and whose close is Escape: display.h;
+//  - the monitor: a window showing video memory in the current layout, which
+//    hands its key presses and its close to host_key_pressed() and
+//    host_close_requested() (keyboard.h): display.h;
 //  - the text keyboard (a terminal, or nothing: a wait then reports that no
 //    key can come) and putting it back as found: terminal.h;
 //  - the process's signals, leaving the terminal as found: host_signals.h;
