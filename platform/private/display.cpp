@@ -167,6 +167,7 @@ void take_events()
             prescale = 0;
         }
     }
+    take_host_keys();
 }
 
 }  // namespace
