@@ -47,7 +47,7 @@ function(brondavo_layer folder)
 endfunction()
 
 brondavo_layer(fx)
-brondavo_layer(assets PUBLIC brondavo_fx PRIVATE brondavo::lzo2)
+brondavo_layer(assets PUBLIC brondavo_fx PRIVATE brondavo_platform brondavo::lzo2)
 brondavo_layer(video PUBLIC brondavo_fx PRIVATE brondavo_platform)
 brondavo_layer(music PRIVATE brondavo_video brondavo_platform brondavo::mikmod)
 brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_assets brondavo_music)

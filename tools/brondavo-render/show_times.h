@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/demo_clock.h"
 #include "platform/pc_timer.h"
 #include "scenes/schedule.h"
 
@@ -17,7 +18,6 @@
 // Both floors nest, so T_k = floor((119,318 * N + 1,193,180 * k) / (182 * N)),
 // exact in 64-bit integers.
 constexpr std::int64_t first_frame_count = pc_timer_hz / 10;  // 119,318
-constexpr std::int64_t counts_per_tick = 182;
 constexpr int max_frames_per_second = 10000;
 
 inline std::int32_t frame_time(std::int64_t k, int frames_per_second)
