@@ -12,7 +12,7 @@
 #include "music/music_volume.h"
 #include "music/sound_blaster.h"
 #include "platform/data_path.h"
-#include "video/dos_services.h"
+#include "platform/dos_extender.h"
 #include "video/present.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The stand-in VESA card's modes.
+// The stand-in VESA card: its modes and its 4 MiB of video memory, seen
+// through window A at 0xA0000.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,18 @@ constexpr CardMode card_modes[] = {
 
 const CardMode* find_card_mode(int number);  // nullptr if the card has no such mode
 int bytes_per_line(const CardMode& mode);
+
+constexpr std::uint32_t window_a_address = 0xA0000;
+constexpr std::uint32_t window_size = 0x10000;
+constexpr int video_memory_bytes = 4 * 1024 * 1024;
+extern std::uint8_t card_memory[video_memory_bytes];
+extern std::uint8_t* window_a;  // card_memory + 64 KiB * window position
+
+// Layout of the mode the card shows, for the display.
+struct ScreenLayout {
+    int mode_number;  // 3 = text mode
+    int width;
+    int height;
+    int bits_per_pixel;
+    int bytes_per_line;
+};

@@ -2,15 +2,15 @@
 // current mode lays it out, at the 4:3 shape of the monitors of the time.
 // Like a monitor it refreshes at its own rate, here whenever the program
 // looks at the keyboard and a refresh is due; nobody ever waits for it.
-#include "platform/display.h"
+#include "platform/private/display.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/key_codes.h"
-#include "platform/sdl_keys.h"
+#include "platform/private/keyboard.h"
+#include "platform/private/sdl_keys.h"
 
 namespace {
 
@@ -157,16 +157,17 @@ void take_events()
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
-            key_buffer_put(key::escape);  // closing the window is Escape
+            host_close_requested();
         } else if (e.type == SDL_KEYDOWN) {
             const int code = pc_key_of_sdl(e.key.keysym);
-            if (code >= 0) key_buffer_put(code);
+            if (code >= 0) host_key_pressed(code);
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             last_refresh = 0;  // redraw at once
         } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
             prescale = 0;
         }
     }
+    take_host_keys();
 }
 
 }  // namespace

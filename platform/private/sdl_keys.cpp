@@ -1,6 +1,6 @@
-#include "platform/sdl_keys.h"
+#include "platform/private/sdl_keys.h"
 
-#include "platform/key_codes.h"
+#include "platform/private/key_codes.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/private/terminal.h"
+
+#include "platform/private/keyboard_bios.h"
+#include "platform/private/terminal_keys.h"
 
 namespace {
 

@@ -2,18 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/display.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/video_card.h"
-#include "video/dos_services.h"
+#include "platform/private/video_bios.h"
 
-alignas(64) std::uint8_t card_memory[video_memory_bytes];
-std::uint8_t* window_a = card_memory;
+#include "platform/dos_extender.h"
+#include "platform/private/host.h"
+#include "platform/private/lifecycle.h"
+#include "platform/private/machine.h"
 
 namespace {
 
-constexpr int text_mode = 3;
 constexpr std::uint16_t vbe_success = 0x004F;
 constexpr std::uint16_t vbe_failed = 0x014F;
 
@@ -215,18 +212,6 @@ void vesa(RealModeRegisters* r)
 
 }  // namespace
 
-const CardMode* find_card_mode(int number)
-{
-    for (const CardMode& m : card_modes)
-        if (m.number == number) return &m;
-    return nullptr;
-}
-
-int bytes_per_line(const CardMode& mode)
-{
-    return mode.width * ((mode.bits_per_pixel + 7) / 8);
-}
-
 ScreenLayout current_screen_layout()
 {
     const CardMode* m = find_card_mode(current_mode);
@@ -249,15 +234,7 @@ void video_bios(RealModeRegisters* r)
     }
 }
 
-int current_video_mode()
+int video_mode()
 {
     return current_mode;
-}
-const std::uint8_t* video_memory()
-{
-    return card_memory;
-}
-int video_memory_size()
-{
-    return video_memory_bytes;
 }

@@ -1,4 +1,4 @@
-#include "platform/key_codes.h"
+#include "platform/private/key_codes.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Terminal byte sequences as PC keys.
-#include "platform/key_codes.h"
-#include "platform/terminal.h"
+#include "platform/private/terminal_keys.h"
+
+#include "platform/private/key_codes.h"
 
 namespace {
 

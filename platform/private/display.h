@@ -1,7 +1,7 @@
 // The stand-in's monitor: an SDL2 window showing video memory. Main thread only.
 #pragma once
 
-#include "platform/machine.h"
+#include "platform/private/video_card.h"
 
 // Opens (or shows again) the window for the layout. False when no window can
 // be had; the reason has been written to standard error.

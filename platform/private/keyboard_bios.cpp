@@ -1,11 +1,12 @@
 // The keyboard BIOS, int 16h, over a key buffer like the BIOS's own ring.
 // Keys come from the terminal in text mode and from the window in graphics
 // mode; the headless stand-in's caller puts them in itself.
-#include "platform/display.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/terminal.h"
-#include "video/dos_services.h"
+#include "platform/private/keyboard_bios.h"
+
+#include "platform/dos_extender.h"
+#include "platform/private/host.h"
+#include "platform/private/lifecycle.h"
+#include "platform/private/video_bios.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int tail = 0;
 
 bool graphics_source()
 {
-    return !platform_is_headless() && current_video_mode() != 3;
+    return !platform_is_headless() && video_mode() != text_mode;
 }
 
 void gather_keys()
@@ -72,11 +73,6 @@ bool key_buffer_take(int* code)
     if (!key_buffer_peek(code)) return false;
     head = (head + 1) % ring_size;
     return true;
-}
-
-void headless_push_key(int code)
-{
-    key_buffer_put(code);
 }
 
 void keyboard_bios(RealModeRegisters* r)

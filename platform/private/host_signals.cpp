@@ -1,28 +1,14 @@
-// Bringing the stand-in PC up and, at any end of the process, down again:
-// the timer interrupt stops first, then the window closes and the terminal
-// is put back, so nothing runs on into a process that is ending.
+// POSIX signals: whatever ends or stops the process leaves the terminal as found.
+#include "platform/private/host_signals.h"
+
 #include <errno.h>
 #include <signal.h>
 
-#include <cstdlib>
-#include <mutex>
+#include <initializer_list>
 
-#include "platform/display.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/private/terminal.h"
 
 namespace {
-
-bool headless = false;
-std::once_flag started;
-
-void shut_down()
-{
-    stop_timer_interrupt_thread();
-    if (!headless) display_shutdown();
-    terminal_restore();
-}
 
 // Ctrl+C, a hang-up or a kill: the terminal is put back, then the signal
 // ends the process as it would have.
@@ -58,29 +44,10 @@ void handle(int number, void (*handler)(int))
     sigaction(number, &action, nullptr);
 }
 
-void start()
+}  // namespace
+
+void install_signal_handlers()
 {
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) handle(number, on_fatal_signal);
     handle(SIGTSTP, on_stop_signal);
-    std::atexit(shut_down);
-    if (!headless) start_timer_interrupt_thread();
-}
-
-}  // namespace
-
-void platform_start()
-{
-    std::call_once(started, start);
-}
-
-bool platform_is_headless()
-{
-    return headless;
-}
-
-void platform_select_headless()
-{
-    headless = true;
-    stop_timer_interrupt_thread();  // in case something touched the platform before
-    platform_start();
 }
