@@ -8,8 +8,8 @@ set -eu
 cd "$(dirname "$0")"
 
 filter="${1:-.}"
-./setup.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONDAVO_SANITIZE= >/dev/null
+./setup.sh test
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE= >/dev/null
 cmake --build build-bench -j "$(nproc)" --target benchmarks >/dev/null
 targets=$(cd build-bench/bench && ls bench_*)
 [ -n "$targets" ] || { echo "bench.sh: no benchmark programs to build" >&2; exit 1; }

@@ -1,10 +1,30 @@
 #!/bin/sh
-# Sets up, builds everything and starts the show from the build directory,
-# which holds brondavo.dat and brondavo.xm.
+# Sets up what the show needs, builds the program and its data (quietly,
+# one line a step; the build's own output goes to build/play.log) and
+# starts the show from build/, which holds brondavo.dat and brondavo.xm.
 set -eu
 cd "$(dirname "$0")"
-./setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+./setup.sh show
+mkdir -p build
+log=build/play.log
+step() {
+    printf 'play: %s\n' "$1"
+    shift
+    if ! "$@" >>"$log" 2>&1; then
+        tail -n 30 "$log" >&2
+        echo "play: that step failed; the whole output is in $log" >&2
+        exit 1
+    fi
+}
+: >"$log"
+# The tests are built only when their libraries are there (./test.sh installs them).
+testing=OFF
+if dpkg-query -W -f='${Status}' libgtest-dev libgmock-dev libbenchmark-dev 2>/dev/null |
+    grep -c "install ok installed" | grep -q 3; then
+    testing=ON
+fi
+step "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing
+step "building the program, its pictures and its music" cmake --build build -j "$(nproc)" --target show
+echo "play: starting the show"
 cd build
-exec ./brondavo
+exec ./brondavo "$@"

@@ -1,12 +1,21 @@
 #!/bin/sh
-# Installs the Debian packages brondavo needs to build, run and test, when
-# they are missing. Runs apt-get through sudo when not root.
+# Installs the Debian packages a task needs, when they are missing.
+#   ./setup.sh show    building and running the show (./play.sh)
+#   ./setup.sh test    also the tests, benchmarks and package checks (./test.sh)
+# Runs apt-get through sudo when not root; with neither, prints the command
+# to run and fails.
 set -eu
 
-packages="build-essential cmake pkg-config git
-liblzo2-dev libmikmod-dev libsdl2-dev libpng-dev
-libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth xdotool x11-utils openmpt123 xmp sox python3-lzo ffmpeg jq"
+show_packages="build-essential cmake pkg-config liblzo2-dev libmikmod-dev libsdl2-dev libpng-dev"
+test_packages="$show_packages git clang-format libgtest-dev libgmock-dev libbenchmark-dev
+xvfb xauth xdotool x11-utils openmpt123 xmp sox python3-lzo ffmpeg jq
+desktop-file-utils appstream lintian dpkg-dev file"
+
+case "${1:-test}" in
+    show) packages=$show_packages ;;
+    test) packages=$test_packages ;;
+    *) echo "setup.sh: unknown task '$1' (show or test)" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $packages; do
@@ -16,9 +25,17 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+    sudo="sudo"
+else
+    echo "setup: these Debian packages are missing:$missing" >&2
+    echo "setup: as root, run:  apt-get install$missing" >&2
+    exit 1
+fi
 echo "setup: installing$missing"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 # shellcheck disable=SC2086
-$sudo apt-get install -y -qq --no-install-recommends $missing
+$sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null

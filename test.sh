@@ -21,8 +21,8 @@ case "$sanitize" in
     *) dir=build-asan; exclude="-LE slow" ;;
 esac
 
-./setup.sh
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONDAVO_SANITIZE="$sanitize" >/dev/null
+./setup.sh test
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE="$sanitize" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 export ASAN_OPTIONS="abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/leak_suppressions.txt:print_suppressions=0"

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/data_path.h"
+
 alignas(64) std::uint8_t pack_area[pack_unpacked_size];
 
 namespace {
@@ -27,7 +29,7 @@ std::uint8_t unpack_output[pack_unpacked_size];
 // One read call; a short read is accepted as it is.
 void read_pack_file()
 {
-    const int file = ::open("brondavo.dat", O_RDONLY);
+    const int file = ::open(data_file_path("brondavo.dat"), O_RDONLY);
     if (file < 0) fail("fileopenerror", 0);
     const ssize_t got = ::read(file, read_buffer, sizeof read_buffer);
     if (got <= 0) fail("filereaderror", 0);

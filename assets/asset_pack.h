@@ -38,6 +38,7 @@ constexpr ChunkPlace chunk_places[19] = {
 // later reused as saved_frame.
 alignas(64) extern std::uint8_t pack_area[pack_unpacked_size];
 
-// Reads and unpacks brondavo.dat from the current directory into pack_area.
+// Reads and unpacks brondavo.dat (from the current directory, else the data
+// search path: platform/data_path.h) into pack_area.
 // On any failure it prints its message and ends the process itself.
 void load_asset_pack();

@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t counts_per_tick = 182;
-constexpr std::int32_t counts_per_second = 1193180;
+constexpr std::int32_t counts_per_second = static_cast<std::int32_t>(pc_timer_hz);
 
 std::int32_t low_word(std::int64_t value)
 {

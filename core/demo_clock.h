@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// One tick of demo time is 182 counts of the PC timer (about 6,555.9 ticks a second).
+constexpr std::int32_t counts_per_tick = 182;
+
 struct DemoClock {
     std::int32_t start;
     std::int32_t now;

@@ -1,17 +1,20 @@
 // Entry point: start-up in its fixed order, the show, shut-down.
-// Command-line arguments are ignored; nothing is configurable.
+// The program ignores its arguments and nothing is configurable; only the
+// stand-in PC answers --help and --version before the program starts.
 #include "assets/asset_pack.h"
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
 #include "core/demo_clock.h"
 #include "core/program_flow.h"
 #include "music/music.h"
+#include "platform/command_line.h"
 #include "scenes/frame.h"
 #include "video/mode_select.h"
 #include "video/present.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    host_command_line(argc, argv);
     load_asset_pack();
     build_lookup_tables();
     decode_assets();

@@ -3,6 +3,7 @@
 
 #include <immintrin.h>
 
+#include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
 
 namespace {
@@ -426,12 +427,6 @@ __attribute__((target("avx"))) void draw_cell_10x10_avx(Pixel* origin, GridPoint
     draw_cell_10x10(origin, tl, tr, br, bl, tex);
 }
 
-bool have_avx()
-{
-    static const bool supported = __builtin_cpu_supports("avx");
-    return supported;
-}
-
 // Black colour bytes over the cell's pixels, their 4th bytes kept.
 void draw_black_10x10(Pixel* origin)
 {
@@ -476,10 +471,8 @@ void step_fill(std::int32_t* table, int first, int last, std::int32_t start, std
     }
 }
 
-namespace {
-
-void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
-               Pixel* dst, const Pixel* tex, bool may_use_avx)
+void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
+                    Pixel* dst, const Pixel* tex)
 {
     // A corner without a hit borrows its clockwise neighbour's texel at a
     // depth that shades to black; each test sees the ones before it.
@@ -499,9 +492,9 @@ void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridP
         const auto dark = [](GridPoint p) { return p.depth >= 16384; };
         if (dark(tl) && dark(tr) && dark(br) && dark(bl))
             draw_black_10x10(origin);
-        else if (may_use_avx && have_avx2())
+        else if (may_use(InstructionSet::avx2))
             draw_cell_10x10_avx2(origin, tl, tr, br, bl, tex);
-        else if (may_use_avx && have_avx())
+        else if (may_use(InstructionSet::avx))
             draw_cell_10x10_avx(origin, tl, tr, br, bl, tex);
         else
             draw_cell_10x10_sse2(origin, tl, tr, br, bl, tex);
@@ -509,18 +502,4 @@ void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridP
     }
     fill_edges(tl, tr, br, bl, h);
     draw_rows(x0, y0, h, w, dst, tex);
-}
-
-}  // namespace
-
-void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
-                    Pixel* dst, const Pixel* tex)
-{
-    draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, true);
-}
-
-void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-                             GridPoint bl, Pixel* dst, const Pixel* tex)
-{
-    draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, false);
 }

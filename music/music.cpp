@@ -11,7 +11,8 @@
 #include "music/library_setup.h"
 #include "music/music_volume.h"
 #include "music/sound_blaster.h"
-#include "video/dos_services.h"
+#include "platform/data_path.h"
+#include "platform/dos_extender.h"
 #include "video/present.h"
 
 namespace {
@@ -40,7 +41,7 @@ void music_start()
     register_loader_and_drivers();
     register_player_tick();
     if (MikMod_Init("")) fail("MikMod Driver error: %s.\n");
-    music_module = Player_Load(module_file, music_max_channels, 0);
+    music_module = Player_Load(data_file_path(module_file), music_max_channels, 0);
     if (music_module == nullptr) fail("MikMod Error: %s\n");
     MikMod_SetNumVoices(music_module->numchn, -1);
     get_interrupt_vector(timer_vector, &saved_timer_vector);

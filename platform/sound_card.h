@@ -1,14 +1,15 @@
-// The stand-in PC's sound card: 16-bit stereo output over SDL audio. Its
-// buffer is filled by whoever drives it (the music's timer interrupt) and
-// drained by SDL's audio thread, as a Sound Blaster's DMA buffer is drained
-// by the card. The two share only the buffer's positions, which are atomic.
+// The stand-in PC's sound card: 16-bit stereo output through the host's
+// sound device. Its buffer is filled by whoever drives it (the music's timer
+// interrupt) and drained by the host's audio thread, as a Sound Blaster's DMA
+// buffer is drained by the card. The two share only the buffer's positions,
+// which are atomic.
 #pragma once
 
 #include <cstdint>
 
 constexpr int sound_card_bytes_per_frame = 4;  // 16-bit left, 16-bit right
 
-// True when SDL audio can open an output device now (the card "answers").
+// True when the host can open an output device now (the card "answers").
 bool sound_card_present();
 
 // Opens the device at `frequency` Hz with a buffer of `buffer_bytes` (whole

@@ -3,7 +3,10 @@
 // pixel loops so that every one of them can be checked on its own.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+
+#include "scenes/extended.h"
 
 // The timeline: each scene owns [start, next start).
 constexpr std::int32_t scene1_start = 0;
@@ -16,8 +19,16 @@ constexpr std::int32_t scene7_start = 612763;
 constexpr std::int32_t scene8_start = 704538;
 constexpr std::int32_t scene9_start = 806094;
 
+// The FPU's extended precision: long double where that is the PC's 80-bit
+// type, elsewhere (WebAssembly) the same steps emulated exactly.
+#if LDBL_MANT_DIG == 64 && !defined(BRONDAVO_EMULATED_FPU)
+using FpuReal = long double;
+#else
+using FpuReal = Extended;
+#endif
+
 // sin(x) as the FPU takes it: x rounded to double, the sine in extended.
-long double fpu_sin(long double x);
+FpuReal fpu_sin(FpuReal x);
 
 // Scenes 1 and 2: the window over AngleTable and scene 1's fade-in.
 struct PlasmaWindow {

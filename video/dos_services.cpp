@@ -1,6 +1,8 @@
 // The runtime library's keyboard calls, each one BIOS int 16h function.
 #include "video/dos_services.h"
 
+#include "platform/dos_extender.h"
+
 namespace {
 
 RealModeRegisters keyboard(std::uint16_t function)

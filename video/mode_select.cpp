@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/dos_extender.h"
 #include "video/dos_services.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <emmintrin.h>
 
-#include "video/dos_services.h"
+#include "platform/dos_extender.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fx/image.h"
+#include "platform/dos_extender.h"
 #include "platform/headless.h"
-#include "video/dos_services.h"
 #include "video/present.h"
 
 namespace {

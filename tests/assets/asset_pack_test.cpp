@@ -115,7 +115,10 @@ TEST_F(AssetPack, ALoadAfterAShortReadSeesZerosNotTheOldBytes)
 TEST_F(AssetPack, MissingPack)
 {
     const LoaderRun run = run_loader_in(dir.path);
-    EXPECT_EQ(run.output, "fileopenerror");
+    // The program's own message, after the stand-in's one line on where it looked.
+    EXPECT_EQ(run.output, "brondavo: brondavo.dat is neither in the current directory nor in " + dir.path +
+                              "/.local/share/brondavo:" + dir.path + "/brondavo:" + BRONDAVO_BINARY_DIR +
+                              "/share/brondavo\nfileopenerror");
     EXPECT_EQ(run.exit_code, 0);
 }
 

@@ -11,9 +11,9 @@
 
 #include "music/music.h"
 #include "music/music_volume.h"
+#include "platform/dos_extender.h"
 #include "platform/headless.h"
 #include "tests/music/support/test_module.h"
-#include "video/dos_services.h"
 
 namespace {
 

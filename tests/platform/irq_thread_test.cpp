@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/interrupts.h"
+#include "platform/dos_extender.h"
 #include "platform/pc_timer.h"
-#include "video/dos_services.h"
+#include "platform/private/interrupts.h"
 
 namespace {
 

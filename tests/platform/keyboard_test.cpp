@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "platform/sdl_keys.h"
-#include "platform/terminal.h"
+#include "platform/private/sdl_keys.h"
+#include "platform/private/terminal_keys.h"
 #include "video/dos_services.h"
 
 namespace {

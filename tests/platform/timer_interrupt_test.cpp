@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos_extender.h"
 #include "platform/headless.h"
 #include "platform/pc_timer.h"
-#include "video/dos_services.h"
 
 namespace {
 

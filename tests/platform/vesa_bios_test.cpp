@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "platform/dos_extender.h"
 #include "platform/headless.h"
-#include "video/dos_services.h"
 
 namespace {
 

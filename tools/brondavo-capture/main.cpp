@@ -29,6 +29,7 @@
 #include "tools/brondavo-capture/scale.h"
 #include "tools/brondavo-capture/wav_file.h"
 #include "tools/common/cleanup.h"
+#include "tools/common/data_files.h"
 #include "tools/common/headless_show.h"
 #include "tools/common/module_check.h"
 #include "tools/common/options.h"
@@ -55,8 +56,8 @@ const char usage_text[] =
     "  --preset P     x264's speed preset (default superfast; veryfast makes files about a\n"
     "                 third smaller, ultrafast is faster still and larger)\n"
     "  --crf N        x264's constant quality, 0 (lossless) to 51 (default 18)\n"
-    "  --pack FILE    asset pack (default brondavo.dat in the current directory)\n"
-    "  --module FILE  music module (default brondavo.xm in the current directory)\n"
+    "  --pack FILE    asset pack (default brondavo.dat, found as the show finds it)\n"
+    "  --module FILE  music module (default brondavo.xm, found as the show finds it)\n"
     "  --depth D      present in 32 (default) or 24 bits per pixel\n"
     "  --no-ffmpeg    write PNG frames and a WAV file instead, and print the command joining them\n"
     "                 (also what happens when ffmpeg is not installed)\n"
@@ -82,8 +83,8 @@ struct Options {
     int height = 1200;
     std::string preset = "superfast";
     int crf = 18;
-    const char* pack = "brondavo.dat";
-    const char* module = "brondavo.xm";
+    const char* pack = nullptr;
+    const char* module = nullptr;
     int depth = 32;
     bool no_ffmpeg = false;
     std::string frames_dir;
@@ -253,13 +254,17 @@ int main(int argc, char** argv)
     const bool through_ffmpeg = !ffmpeg.empty();
 
     std::string error;
-    if (!check_module(o.module, &error)) fail(error);
-    if (!start_headless_show(o.pack, o.depth, &error)) fail(error);
+    const std::string pack_path = o.pack ? o.pack : find_data_file("brondavo.dat", &error);
+    if (pack_path.empty()) fail(error);
+    const std::string module_path = o.module ? o.module : find_data_file("brondavo.xm", &error);
+    if (module_path.empty()) fail(error);
+    if (!check_module(module_path.c_str(), &error)) fail(error);
+    if (!start_headless_show(pack_path.c_str(), o.depth, &error)) fail(error);
 
     // The outputs, checked and opened before the first frame.
     Output video;
     OutputDirectory frames;
-    const FileIdentity pack = input_identity(o.pack), module = input_identity(o.module);
+    const FileIdentity pack = input_identity(pack_path.c_str()), module = input_identity(module_path.c_str());
     if (through_ffmpeg) {
         if (!open_output(&video, o.out.c_str(), true, &error)) fail(error);
         refuse_same(video.identity, "--out", pack, "--pack");

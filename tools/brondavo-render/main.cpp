@@ -13,6 +13,7 @@
 #include "scenes/schedule.h"
 #include "tools/common/cleanup.h"
 #include "tools/common/contact_sheet.h"
+#include "tools/common/data_files.h"
 #include "tools/common/headless_show.h"
 #include "tools/common/options.h"
 #include "tools/common/output_file.h"
@@ -25,7 +26,7 @@ const char usage_text[] =
     "usage: brondavo-render [--pack FILE] [--depth 32|24] (--times FILE | --fps N [--from T] [--to T])\n"
     "                       [--raw FILE] [--png DIR] [--sheet FILE]\n"
     "Draws the show's frames without a window, exactly as the program presents them.\n"
-    "  --pack FILE   asset pack (default brondavo.dat in the current directory)\n"
+    "  --pack FILE   asset pack (default brondavo.dat, found as the show finds it)\n"
     "  --depth D     present in 32 (default) or 24 bits per pixel\n"
     "  --times FILE  one decimal T per line, ascending, 0 <= T < 906094\n"
     "  --fps N       the frames of a clock presenting N frames a second (1..10000),\n"
@@ -45,7 +46,7 @@ constexpr ToolUsage usage{"brondavo-render", usage_text};
 }
 
 struct Options {
-    const char* pack = "brondavo.dat";
+    const char* pack = nullptr;
     int depth = 32;
     const char* times = nullptr;
     int fps = 0;
@@ -144,12 +145,14 @@ int main(int argc, char** argv)
     const std::int64_t kept = frame_count - keep_first;
 
     std::string error;
-    if (!start_headless_show(o.pack, o.depth, &error)) fail(error);
+    const std::string pack_path = o.pack ? o.pack : find_data_file("brondavo.dat", &error);
+    if (pack_path.empty()) fail(error);
+    if (!start_headless_show(pack_path.c_str(), o.depth, &error)) fail(error);
 
     // Every output is checked, and opened, before the first frame.
     Output raw, sheet_file;
     OutputDirectory png;
-    const FileIdentity pack = input_identity(o.pack);
+    const FileIdentity pack = input_identity(pack_path.c_str());
     if (o.raw) {
         if (!open_output(&raw, o.raw, true, &error)) fail(error);
         refuse_same(raw.identity, "--raw", pack, "--pack");

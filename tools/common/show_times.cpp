@@ -10,12 +10,12 @@
 std::int32_t frame_time(std::int64_t k, int frames_per_second)
 {
     const std::int64_t n = frames_per_second;
-    return static_cast<std::int32_t>((first_frame_count * n + pc_timer_hz * k) / (timer_counts_per_tick * n));
+    return static_cast<std::int32_t>((first_frame_count * n + pc_timer_hz * k) / (counts_per_tick * n));
 }
 
 double tick_seconds(double t)
 {
-    return t * static_cast<double>(timer_counts_per_tick) / static_cast<double>(pc_timer_hz);
+    return t * static_cast<double>(counts_per_tick) / static_cast<double>(pc_timer_hz);
 }
 
 FrameRange frame_range(int frames_per_second, std::int32_t from, std::int32_t to)

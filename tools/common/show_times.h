@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/demo_clock.h"
 #include "platform/pc_timer.h"
 
 // The program's clock: the first timer reading is count 0, clock_start then
@@ -15,7 +16,6 @@
 // Both floors nest, so T_k = floor((119,318 * N + 1,193,180 * k) / (182 * N)),
 // exact in 64-bit integers.
 constexpr std::int64_t first_frame_count = pc_timer_hz / 10;  // 119,318
-constexpr std::int64_t timer_counts_per_tick = 182;
 constexpr int max_frames_per_second = 10000;
 
 std::int32_t frame_time(std::int64_t k, int frames_per_second);

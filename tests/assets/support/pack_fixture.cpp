@@ -122,6 +122,11 @@ LoaderRun run_loader_in(const std::string& dir)
         dup2(pipe_ends[1], STDERR_FILENO);
         close(pipe_ends[1]);
         if (chdir(dir.c_str()) != 0) _exit(120);
+        // Only the directory itself: no data directory of the machine's.
+        unsetenv("BRONDAVO_DATA_DIR");
+        unsetenv("XDG_DATA_HOME");
+        setenv("HOME", dir.c_str(), 1);
+        setenv("XDG_DATA_DIRS", dir.c_str(), 1);
         load_asset_pack();
         std::fflush(stdout);
         _exit(121);  // returned: the pack loaded

@@ -1,0 +1,43 @@
+// Headless time: the counts fed so far, and the count at the first reading.
+// Advancing runs the timer interrupt on the caller's thread once for every
+// 65,536 counts passed, as IRQ 0 would.
+#include "platform/private/headless_clock.h"
+
+#include "platform/private/interrupts.h"
+
+namespace {
+
+std::int64_t fed_counts = 0;
+bool read_once = false;
+std::int64_t origin = 0;
+
+}  // namespace
+
+std::int64_t headless_clock_reading()
+{
+    if (!read_once) {
+        read_once = true;
+        origin = fed_counts;
+    }
+    return fed_counts - origin;
+}
+
+void headless_clock_advance(std::int64_t counts)
+{
+    if (counts <= 0) return;  // time only moves forward
+    const std::int64_t before = fed_counts;
+    fed_counts += counts;
+    for (std::int64_t n = before / 65536; n < fed_counts / 65536; ++n) run_timer_interrupt();
+}
+
+std::int64_t headless_clock_fed()
+{
+    return fed_counts;
+}
+
+void headless_clock_restart()
+{
+    fed_counts = 0;
+    read_once = false;
+    origin = 0;
+}

@@ -1,0 +1,20 @@
+// What a host must provide to run the stand-in PC. The PC itself (memory,
+// the BIOS and its key ring, the VESA card, interrupt vectors and chaining,
+// the PC timer's arithmetic) is the same everywhere; a host supplies:
+//  - a monotonic clock, a sleep, and IRQ 0 (a thread or timer that calls
+//    run_timer_interrupt() every 65,536 PC timer counts): host_clock.h;
+//  - the monitor: a window showing video memory in the current layout, which
+//    hands its key presses and its close to host_key_pressed() and
+//    host_close_requested() (keyboard.h): display.h;
+//  - the text keyboard (a terminal, or nothing: a wait then reports that no
+//    key can come) and putting it back as found: terminal.h;
+//  - the process's signals, leaving the terminal as found: host_signals.h;
+//  - a sound device that plays the sound card's buffer: sound_card_output.h.
+// The native host does this with SDL2 and POSIX, one file per part.
+#pragma once
+
+#include "platform/private/display.h"
+#include "platform/private/host_clock.h"
+#include "platform/private/host_signals.h"
+#include "platform/private/sound_card_output.h"
+#include "platform/private/terminal.h"

@@ -1,0 +1,120 @@
+// The native host's time: CLOCK_MONOTONIC, and IRQ 0 as a thread of its own
+// that runs the timer interrupt every 65,536 counts of the PC timer.
+#include "platform/private/host_clock.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "platform/pc_timer.h"
+#include "platform/private/interrupts.h"
+
+namespace {
+
+// IRQ 0's thread.
+std::mutex irq_mutex;
+std::condition_variable irq_wake;
+bool irq_stop = false;
+std::thread irq_thread;
+
+// One period is 65,536 counts of 1,193,180 Hz, which is 3,276,800,000,000 /
+// 59,659 ns. Quotient and remainder apart keep both conversions exact and
+// free of overflow however long the program runs.
+constexpr std::int64_t period_counts = 65536;
+constexpr std::int64_t period_gcd = std::gcd(period_counts * 1000000000, pc_timer_hz);
+constexpr std::int64_t period_ns_numerator = period_counts * 1000000000 / period_gcd;
+constexpr std::int64_t period_ns_denominator = pc_timer_hz / period_gcd;
+static_assert(period_ns_numerator == 3276800000000 && period_ns_denominator == 59659);
+
+std::int64_t ns_of_period(std::int64_t n)
+{
+    return n / period_ns_denominator * period_ns_numerator +
+           n % period_ns_denominator * period_ns_numerator / period_ns_denominator;
+}
+std::int64_t periods_in_ns(std::int64_t ns)
+{
+    return ns / period_ns_numerator * period_ns_denominator +
+           ns % period_ns_numerator * period_ns_denominator / period_ns_numerator;
+}
+
+void irq_loop()
+{
+    using clock = std::chrono::steady_clock;
+    // The nth interrupt falls exactly n periods after the start, so no
+    // rounding error builds up.
+    const auto start = clock::now();
+    std::int64_t n = 0;
+    std::unique_lock<std::mutex> lock(irq_mutex);
+    for (;;) {
+        ++n;
+        const auto due = start + std::chrono::nanoseconds(ns_of_period(n));
+        if (irq_wake.wait_until(lock, due, [] { return irq_stop; })) return;
+        lock.unlock();
+        run_timer_interrupt();
+        lock.lock();
+        // A PC keeps at most one timer interrupt pending: after a long stall
+        // the missed ones are not made up.
+        const std::int64_t behind =
+            periods_in_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - start).count());
+        if (behind > n) n = behind;
+    }
+}
+
+}  // namespace
+
+std::int64_t host_monotonic_ns()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+void host_sleep_milliseconds(int milliseconds)
+{
+    timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    due.tv_sec += milliseconds / 1000;
+    due.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (due.tv_nsec >= 1000000000L) {
+        due.tv_sec += 1;
+        due.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {}
+}
+
+void start_timer_interrupt_thread()
+{
+    if (irq_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(irq_mutex);
+        irq_stop = false;
+    }
+    // The IRQ thread takes no signals: Ctrl+C and the like reach the main thread.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    irq_thread = std::thread(irq_loop);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void stop_timer_interrupt_thread()
+{
+    if (!irq_thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(irq_mutex);
+        irq_stop = true;
+    }
+    irq_wake.notify_all();
+    if (irq_thread.get_id() == std::this_thread::get_id()) {
+        irq_thread.detach();  // exit() from inside a handler: the process ends around it
+        return;
+    }
+    irq_thread.join();
+}

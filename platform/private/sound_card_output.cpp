@@ -1,0 +1,131 @@
+// The native host's sound output: an SDL audio device whose callback takes
+// each period from the sound card's buffer.
+#include "platform/private/sound_card_output.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/private/sound_card_buffer.h"
+
+namespace {
+
+// SDL takes the device's sound in periods, here about 23 ms at 44.1 kHz. A
+// power of two: SDL 2.26 writes past its own buffer with other sizes when
+// it may change the period.
+constexpr int device_period_frames = 1024;
+
+SDL_AudioDeviceID device = 0;
+char error_text[256] = "";
+
+void set_error(const char* what)
+{
+    std::snprintf(error_text, sizeof error_text, "%s: %s", what, SDL_GetError());
+}
+
+// SDL's audio thread.
+void play_period(void*, Uint8* out, int length)
+{
+    sound_buffer_play(out, length);
+}
+
+SDL_AudioSpec wanted_format(int frequency)
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = frequency;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = static_cast<Uint16>(device_period_frames);
+    wanted.callback = play_period;
+    return wanted;
+}
+
+// SDL's threads take no signals: Ctrl+C and the like reach the main thread.
+SDL_AudioDeviceID open_device(SDL_AudioSpec wanted, SDL_AudioSpec* obtained)
+{
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return id;
+}
+
+// Standard error muted while a probe runs: on a machine without sound the
+// audio libraries complain at length, and not finding a card is no error.
+struct QuietStderr {
+    int saved = -1;
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null_device < 0) return;
+        saved = dup(2);
+        if (saved >= 0) dup2(null_device, 2);
+        close(null_device);
+    }
+    ~QuietStderr()
+    {
+        if (saved < 0) return;
+        dup2(saved, 2);
+        close(saved);
+    }
+};
+
+}  // namespace
+
+bool sound_output_present()
+{
+    if (device != 0) return true;
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID id = open_device(wanted_format(44100), &obtained);
+    if (id != 0) SDL_CloseAudioDevice(id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return id != 0;
+}
+
+bool sound_output_open(int frequency, int* period_frames)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        set_error("SDL audio");
+        return false;
+    }
+    SDL_AudioSpec obtained{};
+    device = open_device(wanted_format(frequency), &obtained);
+    if (device == 0) {
+        set_error("SDL audio device");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    *period_frames = obtained.samples;
+    return true;
+}
+
+void sound_output_start()
+{
+    if (device != 0) SDL_PauseAudioDevice(device, 0);
+}
+
+void sound_output_close()
+{
+    if (device == 0) return;
+    SDL_CloseAudioDevice(device);  // waits for the callback to return
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool sound_output_is_open()
+{
+    return device != 0;
+}
+
+const char* sound_output_error()
+{
+    return error_text;
+}

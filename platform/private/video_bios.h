@@ -1,0 +1,11 @@
+// The video BIOS with its VESA BIOS Extensions (VBE 2.0), int 10h.
+#pragma once
+
+#include "platform/private/video_card.h"
+
+struct RealModeRegisters;
+void video_bios(RealModeRegisters* registers);
+
+constexpr int text_mode = 3;
+int video_mode();  // 3 in text mode, else the VESA mode number set
+ScreenLayout current_screen_layout();

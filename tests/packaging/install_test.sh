@@ -1,0 +1,72 @@
+#!/bin/sh
+# The installed show as a user meets it: `cmake --install` into a DESTDIR and
+# the Debian package unpacked into a scratch root, each started from a home
+# directory of its own with no display, finds its data; the desktop entry
+# and the AppStream metadata validate; lintian finds no error in the
+# package; and the build configures without the test libraries.
+#   install_test.sh SOURCE_DIR BUILD_DIR
+set -eu
+source_dir=$1
+build_dir=$2
+scratch=$(mktemp -d /tmp/brondavo-install-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT INT TERM HUP
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+# Runs an installed program from a fresh home, no display, no terminal.
+run_from_home() {
+    home="$scratch/home-$1"
+    shift
+    mkdir -p "$home"
+    (cd "$home" && env -u DISPLAY -u WAYLAND_DISPLAY -u BRONDAVO_DATA_DIR -u XDG_DATA_HOME \
+        HOME="$home" XDG_DATA_DIRS="$home/none" SDL_AUDIODRIVER=dummy "$@" </dev/null 2>"$home/err")
+}
+
+check_installed_tree() {
+    root=$1
+    for f in bin/brondavo bin/brondavo-render bin/brondavo-capture bin/brondavo-pack bin/brondavo-compose \
+        share/brondavo/brondavo.dat share/brondavo/brondavo.xm \
+        share/applications/org.brondavo.Brondavo.desktop share/metainfo/org.brondavo.Brondavo.metainfo.xml \
+        share/man/man6/brondavo.6.gz share/doc/brondavo/copyright; do
+        [ -e "$root/$f" ] || fail "$root: $f is not installed"
+    done
+    out=$(run_from_home "$(basename "$root")" "$root/bin/brondavo") || fail "$root/bin/brondavo exited $?"
+    case "$out" in
+        *"Use it? [Y,N]"*"No mode selected!") ;;
+        *) fail "$root/bin/brondavo did not find its data from \$HOME: '$out'" ;;
+    esac
+    "$root/bin/brondavo" --version | grep -q '^brondavo [0-9]' || fail "$root/bin/brondavo --version"
+}
+
+echo "install into a DESTDIR"
+DESTDIR="$scratch/destdir" cmake --install "$build_dir" --prefix /usr >"$scratch/install.log" ||
+    fail "cmake --install: $(cat "$scratch/install.log")"
+check_installed_tree "$scratch/destdir/usr"
+desktop-file-validate "$scratch/destdir/usr/share/applications/org.brondavo.Brondavo.desktop" ||
+    fail "desktop-file-validate"
+appstreamcli validate --no-net "$scratch/destdir/usr/share/metainfo/org.brondavo.Brondavo.metainfo.xml" \
+    >"$scratch/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+
+echo "the Debian package"
+(cd "$build_dir" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
+    fail "cpack: $(tail -5 "$scratch/cpack.log")"
+deb=$(ls "$scratch"/package/brondavo_*.deb 2>/dev/null | head -n 1)
+if [ -n "$deb" ]; then
+    dpkg-deb -x "$deb" "$scratch/root"
+    check_installed_tree "$scratch/root/usr"
+    lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian: $(cat "$scratch/lintian.log")"
+    grep '^[EW]:' "$scratch/lintian.log" || true
+else
+    fail "cpack made no .deb"
+fi
+
+echo "configure without the test libraries"
+cmake -S "$source_dir" -B "$scratch/no-tests" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$scratch/configure.log" 2>&1 ||
+    fail "BUILD_TESTING=OFF: $(tail -5 "$scratch/configure.log")"
+
+[ "$failures" -eq 0 ] && echo "all install checks passed"
+[ "$failures" -eq 0 ]
