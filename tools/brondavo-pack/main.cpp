@@ -2,7 +2,7 @@
 // them into one LZO1X block of exactly the length the show reads, and
 // writes a preview sheet of the decoded images and the show's icon.
 //
-//   brondavo-pack --out FILE [--preview FILE.png] [--icon-dir DIR] [--icon-bmp FILE]
+//   brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR] [--icon-bmp FILE]
 #include <lzo1x.h>
 
 #include <cerrno>
@@ -25,7 +25,7 @@
 namespace {
 
 const char usage_text[] =
-    "usage: brondavo-pack --out FILE [--preview FILE.png] [--icon-dir DIR] [--icon-bmp FILE]\n"
+    "usage: brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR] [--icon-bmp FILE]\n"
     "Draws the show's pictures and packs them into the asset pack the show reads.\n"
     "  --out FILE       the asset pack (brondavo.dat); - is standard output\n"
     "  --preview FILE   a PNG sheet of every decoded picture, labelled\n"
@@ -65,7 +65,9 @@ Arguments parse_arguments(int argc, char** argv)
         if (*targets[code]) usage_error(usage, option_name(options, code) + " given twice");
         *targets[code] = optarg;
     }
-    if (!a.out) usage_error(usage, "--out FILE is required");
+    if (!a.out && !a.preview && !a.icon_dir && !a.icon_bmp)
+        usage_error(usage, "give --out FILE or another output");
+    if (a.preview && !a.out) usage_error(usage, "--preview goes with --out");
     return a;
 }
 
@@ -116,18 +118,21 @@ int main(int argc, char** argv)
 
     if (lzo_init() != LZO_E_OK) fail("lzo_init failed");
     draw_all_chunks();
-    const FitResult fit = fit_pack_length(block, pack_file_size);
-    if (!fit.fitted)
-        fail("cannot fit the pack to " + std::to_string(pack_file_size) + " bytes (plain pictures give " +
-             std::to_string(fit.length) + ")");
-    if (std::fwrite(block, 1, static_cast<std::size_t>(fit.length), out.file) !=
-        static_cast<std::size_t>(fit.length))
-        fail("cannot write " + out.name + ": " + std::strerror(errno));
-    if (!finish_output(&out, &error)) fail(error);
-    // The report goes where the pack does not.
-    std::fprintf(out.to_stdout ? stderr : stdout,
-                 "brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out, fit.length,
-                 fit.grain_pixels, fit.trials);
+    // The icon comes from the backdrop, which the length fitting leaves alone.
+    if (args.out) {
+        const FitResult fit = fit_pack_length(block, pack_file_size);
+        if (!fit.fitted)
+            fail("cannot fit the pack to " + std::to_string(pack_file_size) + " bytes (plain pictures give " +
+                 std::to_string(fit.length) + ")");
+        if (std::fwrite(block, 1, static_cast<std::size_t>(fit.length), out.file) !=
+            static_cast<std::size_t>(fit.length))
+            fail("cannot write " + out.name + ": " + std::strerror(errno));
+        if (!finish_output(&out, &error)) fail(error);
+        // The report goes where the pack does not.
+        std::fprintf(out.to_stdout ? stderr : stdout,
+                     "brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out, fit.length,
+                     fit.grain_pixels, fit.trials);
+    }
     if (args.preview) {
         if (!write_preview(preview.file)) fail("cannot write " + preview.name + ": " + std::strerror(errno));
         if (!finish_output(&preview, &error)) fail(error);
