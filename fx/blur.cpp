@@ -15,12 +15,9 @@
 
 #include <emmintrin.h>
 
-namespace {
+#include "fx/pixel_simd.h"
 
-__m128i load16(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+namespace {
 
 // Bytes 0-7 and 8-15 of a group in 16-bit lanes.
 struct WideGroup {

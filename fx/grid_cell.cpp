@@ -4,6 +4,8 @@
 #include <immintrin.h>
 
 #include "fx/instruction_sets.h"
+#include "fx/pixel_math.h"
+#include "fx/pixel_simd.h"
 #include "fx/ray_grid.h"
 
 namespace {
@@ -25,16 +27,11 @@ std::int32_t edge_step(std::int32_t top, std::int32_t bottom, int h)
     return shl16(wrap_sub(bottom, top)) / h;
 }
 
-// Darkens one texel by weight, each colour byte by itself. Red and blue go
-// through one product: with weight <= 256 neither can carry into the other.
+// Darkens one texel by weight, each colour byte by itself, the 4th byte kept.
 Pixel shade(Pixel old, Pixel texel, std::int32_t weight)
 {
     const std::uint32_t w = static_cast<std::uint32_t>(weight);
-    if (w <= 256u) {
-        const std::uint32_t rb = (((texel & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-        const std::uint32_t g = (((texel & 0x0000FF00u) * w) >> 8) & 0x0000FF00u;
-        return (old & 0xFF000000u) | rb | g;
-    }
+    if (w <= 256u) return (old & 0xFF000000u) | scale_colours(texel, w);
     // Only a negative interpolated depth (outside what the casters produce)
     // gets here; keep the byte-wise result, each byte cut to 8 bits.
     Pixel out = old & 0xFF000000u;
@@ -108,34 +105,18 @@ BRONDAVO_INLINE __m128i depth_weights8(__m128i d_lo, __m128i d_hi)
     return _mm_max_epi16(_mm_sub_epi16(_mm_set1_epi16(256), shifted), _mm_setzero_si128());
 }
 
-// Texels darkened by their weights, each colour byte as (c * w) >> 8: the
-// high half of (c << 8) * w in a 16-bit lane, both factors fitting 16 bits
-// for w <= 256. pairs holds each pixel's weight twice, pixel by pixel.
-BRONDAVO_INLINE __m128i shade_lanes(__m128i texels, __m128i pairs, bool upper)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
-    const __m128i bytes = upper ? _mm_unpackhi_epi8(zero, texels) : _mm_unpacklo_epi8(zero, texels);
-    return _mm_mulhi_epu16(bytes, weights);
-}
-
-// The 4th bytes are taken from old.
-BRONDAVO_INLINE __m128i keep_fourth_bytes(__m128i shaded, __m128i old)
-{
-    const __m128i colour_mask = _mm_set1_epi32(0x00FFFFFF);
-    return _mm_or_si128(_mm_and_si128(shaded, colour_mask), _mm_andnot_si128(colour_mask, old));
-}
-
+// Texels darkened by their weights, each colour byte as (c * w) >> 8 (w <=
+// 256, so every product fits), the 4th bytes taken from old. pairs holds
+// each pixel's weight twice, pixel by pixel.
 BRONDAVO_INLINE __m128i shade4(__m128i old, __m128i texels, __m128i pairs)
 {
-    return keep_fourth_bytes(
-        _mm_packus_epi16(shade_lanes(texels, pairs, false), shade_lanes(texels, pairs, true)), old);
+    const PixelWeights weights{_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
+    return with_fourth_bytes(weigh(texels, weights), old);
 }
 
 BRONDAVO_INLINE __m128i shade2(__m128i old, __m128i texels, __m128i pairs)
 {
-    const __m128i lo = shade_lanes(texels, pairs, false);
-    return keep_fourth_bytes(_mm_packus_epi16(lo, lo), old);
+    return with_fourth_bytes(weigh_low_pair(texels, _mm_unpacklo_epi32(pairs, pairs)), old);
 }
 
 Pixel texel_at(const Pixel* tex, int index)
