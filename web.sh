@@ -61,6 +61,7 @@ fi
 ./setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target show brondavo-tables brondavo-render
+build/brondavo-tables --out build/brondavo-tables.bin
 
 # emcc needs Debian's node modules (acorn) when another node is first on PATH.
 export NODE_PATH=/usr/share/nodejs
