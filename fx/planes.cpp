@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
 
 namespace {
@@ -72,25 +73,8 @@ GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos
     return {wrap_add(Q / 80, texture_offset), R / 20, z};
 }
 
-}  // namespace
-
-void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
-{
-    if (!have_avx2()) {
-        cast_planes_points_portable(roll, yaw, focal, sine, texture_offset);
-        return;
-    }
-    const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
-    const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
-    const Divisor divisor = make_divisor(focal);
-    search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal);
-    for (int i = 0; i < grid_points; ++i)
-        ray_grid[i] = hit_depth[i] < 0
-                          ? GridPoint{0, 0, -1}
-                          : planes_hit(i, hit_depth[i], sin_a, cos_a, sin_b, cos_b, divisor, texture_offset);
-}
-
-void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
+// The scalar searches, where AVX2 is missing.
+void search_planes_scalar(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
     const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
@@ -119,6 +103,24 @@ void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_
         active_count = kept;
     }
     end_ray_searches(active_count);
+}
+
+}  // namespace
+
+void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
+{
+    if (!may_use(InstructionSet::avx2)) {
+        search_planes_scalar(roll, yaw, focal, sine, texture_offset);
+        return;
+    }
+    const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
+    const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
+    const Divisor divisor = make_divisor(focal);
+    search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal);
+    for (int i = 0; i < grid_points; ++i)
+        ray_grid[i] = hit_depth[i] < 0
+                          ? GridPoint{0, 0, -1}
+                          : planes_hit(i, hit_depth[i], sin_a, cos_a, sin_b, cos_b, divisor, texture_offset);
 }
 
 void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset, Pixel* dst,

@@ -50,9 +50,3 @@ Divisor make_divisor(std::int32_t d)
     const std::uint64_t magic = ((std::uint64_t{1} << shift) / static_cast<std::uint64_t>(d)) + 1;
     return {magic, shift};
 }
-
-bool have_avx2()
-{
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}

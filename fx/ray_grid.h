@@ -1,6 +1,5 @@
 // The 33 x 21 grid of ray-cast points shared by the tunnel and the plane
-// casters, its drawing pass, and the pieces of both casts that are checked
-// on their own (the point values before drawing, the tunnel's wave term).
+// casters, and its drawing pass.
 #pragma once
 
 #include <immintrin.h>
@@ -48,26 +47,6 @@ inline constexpr const std::int32_t* point_y = grid_offsets.y;
 
 // The 640 cells between the points into dst, then the grid back to zero.
 void draw_ray_grid(Pixel* dst, const Pixel* tex);
-
-// draw_grid_cell in plain SSE2, which it falls back to on CPUs without AVX.
-void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-                             GridPoint bl, Pixel* dst, const Pixel* tex);
-
-// The cast passes alone: they fill ray_grid and leave it filled.
-void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
-                        int texture_offset);
-void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset);
-// The tunnel search without AVX2, which cast_tunnel_points falls back to.
-void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                                 int amplitude, int texture_offset);
-// The plane search without AVX2, which cast_planes_points falls back to.
-void cast_planes_points_portable(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset);
-
-// The tunnel's wave term round(amplitude * sin(atan2(r2, r1) * 512 / period)),
-// ties to even: the 80-bit extended form, and the fast form that must agree
-// with it for every input.
-std::int32_t tunnel_wave_extended(std::int32_t r1, std::int32_t r2, int period, int amplitude);
-std::int32_t tunnel_wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitude);
 
 // 32-bit two's-complement arithmetic that wraps, written without signed
 // overflow.
@@ -168,6 +147,3 @@ __attribute__((target("avx2"))) inline __m256i divide8(__m256i n, __m256i magic,
     const __m256i q = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
     return _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign);
 }
-
-// Whether this CPU runs the AVX2 searches.
-bool have_avx2();

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
+#include "fx/tunnel_reference.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ std::int32_t wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitu
         // The double value is off by far less than this from the extended one.
         const double margin = 1e-9 + magnitude * turns * 1e-12;
         if (std::fabs(y - static_cast<double>(w)) > 0.5 - margin) [[unlikely]]
-            return tunnel_wave_extended(r1, r2, period, amplitude);
+            return tunnel_wave_term_reference(r1, r2, period, amplitude);
         return w;
     }
 }
@@ -306,20 +308,10 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
 
 }  // namespace
 
-std::int32_t tunnel_wave_extended(std::int32_t r1, std::int32_t r2, int period, int amplitude)
-{
-    const long double theta =
-        (r1 == 0 && r2 == 0) ? 0.0L : atan2l(static_cast<long double>(r2), static_cast<long double>(r1));
-    const long double argument = theta * 512.0L / static_cast<long double>(period);
-    const long double value = static_cast<long double>(amplitude) * sinl(argument);
-    // Ties to even in the default rounding mode; kept to 32 bits.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(llrintl(value)));
-}
-
 std::int32_t tunnel_wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {
     if (amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit)
-        return tunnel_wave_extended(r1, r2, period, amplitude);
+        return tunnel_wave_term_reference(r1, r2, period, amplitude);
     switch (wave_kind(period, amplitude)) {
         case WaveKind::none:
             return 0;
@@ -352,41 +344,10 @@ TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine,
             amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit};
 }
 
-}  // namespace
-
-void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
-                        int texture_offset)
+// The scalar searches, where AVX2 is missing or does not apply.
+void search_scalar(const TunnelSetup& setup)
 {
-    const WaveKind kind = wave_kind(period, amplitude);
-    if (!have_avx2() || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
-        amplitude < -avx2_amplitude_limit) {
-        cast_tunnel_points_portable(yaw, roll, focal, sine, period, amplitude, texture_offset);
-        return;
-    }
-    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
-    switch (kind) {
-        case WaveKind::none:
-            search_avx2<WaveKind::none>(setup);
-            break;
-        case WaveKind::double_angle:
-            search_avx2<WaveKind::double_angle>(setup);
-            break;
-        case WaveKind::quadruple_angle:
-            search_avx2<WaveKind::quadruple_angle>(setup);
-            break;
-        case WaveKind::octuple_angle:
-            search_avx2<WaveKind::octuple_angle>(setup);
-            break;
-        case WaveKind::general:
-            break;
-    }
-}
-
-void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                                 int amplitude, int texture_offset)
-{
-    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
-    switch (wave_kind(period, amplitude)) {
+    switch (wave_kind(setup.period, setup.amplitude)) {
         case WaveKind::none:
             search_all<WaveKind::none>(setup);
             break;
@@ -401,6 +362,36 @@ void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_
             break;
         case WaveKind::general:
             search_all<WaveKind::general>(setup);
+            break;
+    }
+}
+
+}  // namespace
+
+void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                        int texture_offset)
+{
+    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    const WaveKind kind = wave_kind(period, amplitude);
+    if (!may_use(InstructionSet::avx2) || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
+        amplitude < -avx2_amplitude_limit) {
+        search_scalar(setup);
+        return;
+    }
+    switch (kind) {
+        case WaveKind::none:
+            search_avx2<WaveKind::none>(setup);
+            break;
+        case WaveKind::double_angle:
+            search_avx2<WaveKind::double_angle>(setup);
+            break;
+        case WaveKind::quadruple_angle:
+            search_avx2<WaveKind::quadruple_angle>(setup);
+            break;
+        case WaveKind::octuple_angle:
+            search_avx2<WaveKind::octuple_angle>(setup);
+            break;
+        case WaveKind::general:
             break;
     }
 }

@@ -4,8 +4,8 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
+#include "fx/pixel_simd.h"
 #include "scenes/frame.h"
-#include "scenes/pixel_simd.h"
 #include "scenes/plasma_field.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"

@@ -113,7 +113,7 @@ void BM_whole_show_frame(benchmark::State& s)
     scene_frames(s, render_scenes, 655, show_end);
 }
 
-// The closing scenes' smear: the plain serial operation and the scenes'
+// The closing scenes' smear: the serial frame operation and the scenes'
 // parallel version of it, on a frame of scene 8.
 alignas(64) FrameBuffer filter_frame;
 
@@ -132,7 +132,7 @@ void filter_bench(benchmark::State& state, void (*filter)(Pixel*))
     }
 }
 
-void BM_smear_rows_plain(benchmark::State& s)
+void BM_smear_rows_serial(benchmark::State& s)
 {
     filter_bench(s, [](Pixel* p) { smear_rows(p, picture_pixels, 29); });
 }
@@ -143,7 +143,7 @@ void BM_smear_frame(benchmark::State& s)
 
 }  // namespace
 
-BENCHMARK(BM_smear_rows_plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_smear_rows_serial)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_smear_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene1_plasma_intro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene2_plasma_reveal)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
-// Byte-wise colour arithmetic on whole pixels. Blue and red share one 32-bit
-// multiply: each product of two bytes fits its own 16 bits, so nothing
-// carries into the neighbouring field.
+// Byte-wise colour arithmetic on whole pixels, one at a time. Blue and red
+// share one 32-bit multiply: each product of two bytes fits its own 16
+// bits, so nothing carries into the neighbouring field.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ constexpr Pixel colour_bytes = 0x00FFFFFFu;
 constexpr Pixel blue_red_bytes = 0x00FF00FFu;
 constexpr Pixel green_byte = 0x0000FF00u;
 
-// Each colour byte b becomes (b * f) >> 8, f in 0..255; the 4th byte is 0.
+// Each colour byte b becomes (b * f) >> 8, f in 0..256; the 4th byte is 0.
 inline Pixel scale_colours(Pixel p, Pixel f)
 {
     return ((((p & blue_red_bytes) * f) >> 8) & blue_red_bytes) |
