@@ -7,6 +7,7 @@ const page = {
   times: [],        // the demo time of every show frame drawn, in order
   shownTime: -1,    // the time of the frame on the canvas now
   frames: 0,        // canvas draws
+  busyMs: 0,        // the program's own time between the page's turns
   exitCode: null,
   audio: { state: "none", queuedFrames: 0, peak: 0, nonZero: 0 },
 };

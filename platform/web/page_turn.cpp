@@ -10,8 +10,25 @@
 
 namespace {
 
+// The program's own time between turns, for the page's figures: how fast
+// the show would run if the page never waited for the browser.
+double turn_ended_ms = 0;
+double busy_ms = 0;
+
+void before_turn()
+{
+    const double now = emscripten_get_now();
+    if (turn_ended_ms > 0) busy_ms += now - turn_ended_ms;
+    EM_ASM(
+        {
+            if (typeof window != "undefined" && window.brondavo) window.brondavo.busyMs = $0;
+        },
+        busy_ms);
+}
+
 void after_turn()
 {
+    turn_ended_ms = emscripten_get_now();
     run_due_timer_interrupt();
     feed_sound_output();
 }
@@ -20,6 +37,7 @@ void after_turn()
 
 void page_turn()
 {
+    before_turn();
     emscripten_sleep(0);
     after_turn();
 }
@@ -31,6 +49,7 @@ void page_wait(int milliseconds)
     do {
         // Short sleeps, so IRQ 0 and the sound go on during long waits.
         const std::int64_t left_ms = (due - page_now_ns()) / 1000000;
+        before_turn();
         emscripten_sleep(static_cast<unsigned>(left_ms < 1 ? 0 : left_ms > 10 ? 10 : left_ms));
         after_turn();
     } while (page_now_ns() < due && page_keys_seen() == keys);

@@ -196,6 +196,38 @@ def missing_file_case(build_web, native, missing, scratch):
     return {"missing": missing, "page": shown, "native": expected, "equal": shown == expected}
 
 
+def accept_fast_mode(page):
+    """Answers No to each mode the program offers until the fast one, then Yes; returns the prompts."""
+    answered = 0
+    while True:
+        prompt = wait_for("a mode prompt", lambda: (page.console() or "").count("Use it? [Y,N]") > answered
+                          and page.console(), 60)
+        if "(fast) Use it? [Y,N]" in prompt.strip().splitlines()[-1]:
+            page.key("y", "KeyY", 89, "y")
+            return prompt
+        page.key("n", "KeyN", 78, "n")
+        answered += 1
+
+
+def bench(args):
+    scratch = tempfile.mkdtemp(prefix="brondavo-web-")
+    browser = Browser(args.build_web, scratch)
+    try:
+        browser.open()
+        accept_fast_mode(browser.page)
+        wait_for("the show's end", lambda: browser.page.eval("brondavo.exitCode !== null"), 300)
+        text = browser.page.console()
+        frames = browser.page.eval("brondavo.times.length")
+        busy_ms = browser.page.eval("brondavo.busyMs")
+    finally:
+        browser.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print(f"headless chromium, whole show: {text.strip()[-12:].strip()!r}, {frames} frames drawn; the program's "
+          f"own time {busy_ms / max(frames, 1):.2f} ms a frame ({1000 * frames / max(busy_ms, 1):.0f} frames a "
+          "second if the page never waited for the browser)")
+    return 0
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser()
@@ -203,7 +235,11 @@ def main():
     parser.add_argument("--native", default=os.path.join(root, "build"))
     parser.add_argument("--out", default=None)
     parser.add_argument("--seconds", type=float, default=6.0, help="show time before the first capture")
+    parser.add_argument("--bench", action="store_true",
+                        help="only play the whole show and print the page's fps line (a benchmark, no checks)")
     args = parser.parse_args()
+    if args.bench:
+        return bench(args)
     out = args.out or os.path.join(args.build_web, "test")
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="brondavo-web-")
@@ -221,18 +257,9 @@ def main():
         try:
             browser.open()
             # The program offers the modes it finds in turn; No to each until the fast one.
-            answered = 0
-            while True:
-                prompt = wait_for("a mode prompt", lambda: (page.console() or "").count("Use it? [Y,N]") > answered
-                                  and page.console(), 60)
-                last = prompt.strip().splitlines()[-1]
-                if "(fast) Use it? [Y,N]" in last:
-                    break
-                page.key("n", "KeyN", 78, "n")
-                answered += 1
-            check(True, "the prompt offers the fast mode: " + last.strip())
+            prompt = accept_fast_mode(page)
+            check(True, "the prompt offers the fast mode: " + prompt.strip().splitlines()[-1].strip())
             report["prompt"] = prompt
-            page.key("y", "KeyY", 89, "y")
             wait_for("the show", lambda: page.eval("brondavo.times.length > 0"), 30)
             time.sleep(args.seconds)
             first = page.eval(CAPTURE)
