@@ -1,32 +1,14 @@
-// A contact sheet: frames side by side in a grid, each labelled with its T
-// and the second of the show it belongs to, drawn in a tiny built-in font.
-#pragma once
+#include "tools/common/contact_sheet.h"
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-#include "tools/brondavo-render/headless_show.h"
+#include "tools/common/show_times.h"
 
-constexpr int sheet_max_frames = 20;
-constexpr int sheet_gap = 8;
-constexpr int sheet_glyph_scale = 2;
-constexpr int sheet_label_height = 5 * sheet_glyph_scale + 8;
-constexpr int sheet_cell_width = screen_width + sheet_gap;
-constexpr int sheet_cell_height = screen_height + sheet_label_height;
-
-struct ContactSheet {
-    int columns = 0;
-    int rows = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
+namespace {
 
 // Rows of three bits, top first, for each character the labels use.
-inline const std::uint8_t* sheet_glyph(char c)
+const std::uint8_t* sheet_glyph(char c)
 {
     static const std::uint8_t digits[10][5] = {
         {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
@@ -43,7 +25,7 @@ inline const std::uint8_t* sheet_glyph(char c)
     return nullptr;
 }
 
-inline void sheet_text(ContactSheet* sheet, int x, int y, const char* text)
+void sheet_text(ContactSheet* sheet, int x, int y, const char* text)
 {
     for (; *text; ++text, x += 4 * sheet_glyph_scale) {
         const std::uint8_t* glyph = sheet_glyph(*text);
@@ -59,8 +41,9 @@ inline void sheet_text(ContactSheet* sheet, int x, int y, const char* text)
     }
 }
 
-// A sheet for `count` frames (at most sheet_max_frames), nearly square.
-inline ContactSheet make_contact_sheet(int count)
+}  // namespace
+
+ContactSheet make_contact_sheet(int count)
 {
     ContactSheet sheet;
     sheet.columns = 1;
@@ -72,17 +55,14 @@ inline ContactSheet make_contact_sheet(int count)
     return sheet;
 }
 
-// The sheet slot of frame `index` of `count`, or -1: a sheet holds every
-// frame, or of longer runs sheet_max_frames evenly spaced ones, slot j
-// holding frame floor(j * count / sheet_max_frames).
-inline int sheet_slot(std::int64_t index, std::int64_t count)
+int sheet_slot(std::int64_t index, std::int64_t count)
 {
     if (count <= sheet_max_frames) return static_cast<int>(index);
     const std::int64_t j = (index * sheet_max_frames + count - 1) / count;
     return j < sheet_max_frames && j * count / sheet_max_frames == index ? static_cast<int>(j) : -1;
 }
 
-inline void sheet_place(ContactSheet* sheet, int slot, const std::uint8_t* rgb, std::int32_t t)
+void sheet_place(ContactSheet* sheet, int slot, const std::uint8_t* rgb, std::int32_t t)
 {
     const int x0 = sheet_gap + (slot % sheet->columns) * sheet_cell_width;
     const int y0 = sheet_gap + (slot / sheet->columns) * sheet_cell_height;
@@ -90,7 +70,6 @@ inline void sheet_place(ContactSheet* sheet, int slot, const std::uint8_t* rgb, 
         std::memcpy(&sheet->rgb[(static_cast<std::size_t>(y0 + y) * sheet->width + x0) * 3],
                     rgb + static_cast<std::size_t>(y) * screen_width * 3, screen_width * 3);
     char label[48];
-    const double seconds = static_cast<double>(t) * 182.0 / 1193180.0;
-    std::snprintf(label, sizeof label, "T=%d  %.1fs", t, seconds);
+    std::snprintf(label, sizeof label, "T=%d  %.1fs", t, tick_seconds(t));
     sheet_text(sheet, x0, y0 + screen_height + 4, label);
 }
