@@ -9,7 +9,9 @@
 #include <emscripten.h>
 
 #include "platform/private/keyboard.h"
-#include "platform/web/page.h"
+#include "platform/web/host_clock.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_turn.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 // then the program goes on where it stopped. IRQ 0 and the sound card's
 // output run in these turns too: without cross-origin isolation a page has
 // no threads and no memory shared with its audio thread.
-#include "platform/web/page.h"
+#include "platform/web/page_turn.h"
+#include "platform/web/host_clock.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/sound_card_output.h"
 
 #include <emscripten.h>
 

@@ -3,7 +3,8 @@
 #include "platform/private/terminal.h"
 
 #include "platform/private/keyboard.h"
-#include "platform/web/page.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_turn.h"
 
 void terminal_poll_keys()
 {

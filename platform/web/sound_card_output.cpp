@@ -11,14 +11,14 @@
 //
 // Browsers start audio only after a user gesture: the key that answers the
 // mode prompt resumes the context (the page's key listener does it).
-#include "platform/private/sound_card_buffer.h"
 #include "platform/private/sound_card_output.h"
+#include "platform/private/sound_card_buffer.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 
-#include "platform/web/page.h"
+#include "platform/web/sound_card_output.h"
 
 namespace {
 

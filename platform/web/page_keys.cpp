@@ -7,7 +7,7 @@
 
 #include "platform/private/key_codes.h"
 #include "platform/private/keyboard.h"
-#include "platform/web/page.h"
+#include "platform/web/page_keys.h"
 
 namespace {
 
