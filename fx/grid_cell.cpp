@@ -6,7 +6,7 @@
 #include "fx/instruction_sets.h"
 #include "fx/pixel_math.h"
 #include "fx/pixel_simd.h"
-#include "fx/ray_grid.h"
+#include "fx/wrap_arithmetic.h"
 
 namespace {
 

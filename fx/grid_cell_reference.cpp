@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fx/ray_grid.h"
+#include "fx/wrap_arithmetic.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "fx/ray_grid.h"
 #include "fx/ray_grid_reference.h"
+#include "fx/wrap_arithmetic.h"
 
 void cast_planes_points_reference(GridPoint* grid, int roll, int yaw, int focal, const std::int32_t* sine,
                                   int texture_offset)

@@ -6,6 +6,7 @@
 
 #include "fx/ray_grid.h"
 #include "fx/ray_grid_reference.h"
+#include "fx/wrap_arithmetic.h"
 
 std::int32_t tunnel_wave_term_reference(std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {

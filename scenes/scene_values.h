@@ -7,17 +7,7 @@
 #include <cstdint>
 
 #include "scenes/extended.h"
-
-// The timeline: each scene owns [start, next start).
-constexpr std::int32_t scene1_start = 0;
-constexpr std::int32_t scene2_start = 100304;
-constexpr std::int32_t scene3_start = 201608;
-constexpr std::int32_t scene4_start = 249036;
-constexpr std::int32_t scene5_start = 301468;
-constexpr std::int32_t scene6_start = 502987;
-constexpr std::int32_t scene7_start = 612763;
-constexpr std::int32_t scene8_start = 704538;
-constexpr std::int32_t scene9_start = 806094;
+#include "scenes/schedule.h"
 
 // The FPU's extended precision: long double where that is the PC's 80-bit
 // type, elsewhere (WebAssembly) the same steps emulated exactly.
@@ -44,8 +34,8 @@ struct BandFadeTimes {
     std::int32_t turn;
     std::int32_t end;
 };
-constexpr BandFadeTimes band_fade_first_times{201608, 230876, 249036};
-constexpr BandFadeTimes band_fade_second_times{249036, 281806, 301468};
+constexpr BandFadeTimes band_fade_first_times{scene3_start, 230876, scene4_start};
+constexpr BandFadeTimes band_fade_second_times{scene4_start, 281806, scene5_start};
 int band_fade_factor(BandFadeTimes times, std::int32_t now);
 
 // Scene 5.

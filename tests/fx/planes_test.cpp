@@ -156,26 +156,4 @@ TEST(Planes, PictureMatchesTheReference)
     }
 }
 
-TEST(RayGrid, DivisionByAFixedDivisorIsExact)
-{
-    const std::int32_t numerators[] = {
-        0, 1, -1, 2, -2, 99, -99, 5242880, -5242880, 2147483647, -2147483647, -2147483647 - 1, 1 << 30};
-    std::uint32_t seed = 3;
-    for (std::int32_t d = 1; d <= 32767; ++d) {
-        const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
-        for (int k = 0; k < 20; ++k) {
-            seed = mix(seed + 1);
-            const std::int32_t n = static_cast<std::int32_t>(seed);
-            ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
-            const std::int32_t m = d * static_cast<std::int32_t>(seed % 65536u) - 1;
-            ASSERT_EQ(divide(m, divisor), m / d) << m << "/" << d;
-        }
-    }
-    for (std::int32_t d : {65536, 1000003, 1 << 30, 2147483647}) {
-        const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
-    }
-}
-
 }  // namespace

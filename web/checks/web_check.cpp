@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "assets/lookup_tables.h"
+#include "fx/planes.h"
 #include "fx/ray_grid.h"
+#include "fx/tunnel.h"
 #include "scenes/scene_values.h"
 #include "scenes/schedule.h"
 
