@@ -89,8 +89,7 @@ TEST_F(CaptureTool, ShortClipThroughFfmpegHasItsFramesAndSamples)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "a progress bar only on a terminal";
     EXPECT_TRUE(fs::exists(dir.path / "clip.mp4"));
-    for (const char* left : {"clip.mp4.part", "clip.mp4.video.part", "clip.mp4.audio.part"})
-        EXPECT_FALSE(fs::exists(dir.path / left)) << left;
+    EXPECT_EQ(directory_names(dir.path), (std::vector<std::string>{"clip.mp4", "run.err", "run.out"}));
 
     auto video =
         probe(dir.path, "clip.mp4", "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames", true);
@@ -225,11 +224,12 @@ TEST_F(CaptureTool, WithoutFfmpegOnThePathItFallsBack)
 TEST_F(CaptureTool, BadArgumentsExitTwoWithAMessage)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"--fps", "0"}, "--fps"},       {{"--fps", "241"}, "--fps"},
-        {{"--from", "-1"}, "--from"},    {{"--from", "3", "--to", "2"}, "--to must be after"},
-        {{"--from", "500"}, "no frame"}, {{"--size", "1601x1200"}, "--size"},
-        {{"--size", "big"}, "--size"},   {{"--depth", "8"}, "--depth"},
-        {{"--out"}, "needs a value"},    {{"--times", "x"}, "unknown argument"},
+        {{"--fps", "0"}, "--fps"},           {{"--fps", "241"}, "--fps"},
+        {{"--from", "-1"}, "--from"},        {{"--from", "3", "--to", "2"}, "--to must be after"},
+        {{"--from", "500"}, "no frame"},     {{"--size", "1601x1200"}, "--size"},
+        {{"--size", "big"}, "--size"},       {{"--depth", "8"}, "--depth"},
+        {{"--out"}, "needs a value"},        {{"--times", "x"}, "unknown option --times"},
+        {{"--preset", "quick"}, "--preset"}, {{"--crf", "52"}, "--crf"},
     };
     for (const auto& [args, message] : cases) {
         std::string shown;

@@ -1,0 +1,73 @@
+#!/bin/sh
+# The show in a web browser: sets up, builds build-web/ and serves it.
+#   ./web.sh               set up, build, serve on http://127.0.0.1:8080/
+#   ./web.sh --build-only  set up and build
+#   ./web.sh --port=N      serve on another port
+# build-web/ holds index.html, brondavo.js, brondavo.wasm, brondavo.dat and
+# brondavo.xm, and works from any static host. The data and the start-up
+# tables come from the native build (build/), which this builds first.
+set -eu
+cd "$(dirname "$0")"
+
+serve=1
+port=8080
+for arg in "$@"; do
+    case "$arg" in
+        --build-only) serve=0 ;;
+        --port=*) port="${arg#--port=}" ;;
+        *) echo "web.sh: unknown argument $arg" >&2; exit 2 ;;
+    esac
+done
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+# Debian's emscripten (3.1.6) and what it runs on; chromium and the
+# DevTools client for the browser tests; dpkg-dev for dpkg-source.
+packages="emscripten dpkg-dev python3 chromium python3-websocket"
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+updated=0
+if [ -n "$missing" ]; then
+    echo "web: installing$missing"
+    $sudo apt-get update -qq
+    updated=1
+    # shellcheck disable=SC2086
+    $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# LZO and libmikmod from Debian's own source packages, the versions the
+# native build links, unpacked into the build tree.
+sources=build-web/sources
+if [ ! -f "$sources/.unpacked" ]; then
+    deb_src=/etc/apt/sources.list.d/brondavo-deb-src.sources
+    if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+            $sudo tee "$deb_src" >/dev/null
+        updated=0
+    fi
+    [ "$updated" -eq 1 ] || $sudo apt-get update -qq
+    rm -rf "$sources"
+    mkdir -p "$sources"
+    (cd "$sources" && apt-get source -qq --download-only libmikmod=3.3.11.1-7 lzo2=2.10-2 &&
+        dpkg-source -q -x libmikmod_3.3.11.1-7.dsc libmikmod &&
+        dpkg-source -q -x lzo2_2.10-2.dsc lzo2)
+    touch "$sources/.unpacked"
+fi
+
+# The native build: the data, the tables and the reference frames.
+./setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target show brondavo-tables brondavo-render
+
+# emcc needs Debian's node modules (acorn) when another node is first on PATH.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release -DBRONDAVO_NATIVE_BUILD="$PWD/build" >/dev/null
+cmake --build build-web -j "$(nproc)"
+
+if [ "$serve" -eq 1 ]; then
+    echo "web: serving build-web on http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+fi
