@@ -58,9 +58,14 @@ if [ ! -f "$sources/.unpacked" ]; then
 fi
 
 # The native build: the data, the tables and the reference frames.
-./setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+./setup.sh show
+if [ -f build/CMakeCache.txt ]; then
+    cmake -S . -B build >/dev/null
+else
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+fi
 cmake --build build -j "$(nproc)" --target show brondavo-tables brondavo-render
+build/brondavo-tables --out build/brondavo-tables.bin
 
 # emcc needs Debian's node modules (acorn) when another node is first on PATH.
 export NODE_PATH=/usr/share/nodejs

@@ -64,36 +64,26 @@ GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos
     return {wrap_add(Q / 80, texture_offset), R / 20, z};
 }
 
-// The scalar searches, where AVX2 is missing.
+// The searches point by point (search_rays), where AVX2 is missing.
 void search_planes_scalar(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
     const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
     const Divisor divisor = make_divisor(focal);
-    int active_count = begin_ray_searches(focal);
-    for (int round = 0; round < planes_evaluations; ++round) {
-        int kept = 0;
-        for (int a = 0; a < active_count; ++a) {
-            const int i = ray_active[a];
-            const std::int32_t x = point_x[i], y = point_y[i];
-            const std::int32_t z = ray_mid[i];
-            const std::int32_t X = divide(wrap_mul(x, z), divisor);
-            const std::int32_t Y = divide(wrap_mul(y, z), divisor);
-            const std::int32_t P = wrap_add(wrap_mul(z, sin_a), wrap_mul(X, cos_a)) >> 15;
-            const std::int32_t S = wrap_sub(wrap_mul(P, sin_b), wrap_mul(Y, cos_b)) >> 15;
-            const std::uint32_t from_below = static_cast<std::uint32_t>(S) + 1040u;
-            const bool between = from_below - 17u <= 2046u;  // |S| <= 1023
-            if (from_below <= 2080u && !between) {           // 1024 <= |S| <= 1040
-                const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
-                const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
-                ray_grid[i] = {wrap_add(Q / 80, texture_offset), R / 20, z};
-                continue;
-            }
-            continue_ray_search(i, z, -static_cast<std::int32_t>(between), &kept);
-        }
-        active_count = kept;
-    }
-    end_ray_searches(active_count);
+    search_rays<planes_evaluations>(focal, [&](int i, std::int32_t z) {
+        const std::int32_t X = divide(wrap_mul(point_x[i], z), divisor);
+        const std::int32_t Y = divide(wrap_mul(point_y[i], z), divisor);
+        const std::int32_t P = wrap_add(wrap_mul(z, sin_a), wrap_mul(X, cos_a)) >> 15;
+        const std::int32_t S = wrap_sub(wrap_mul(P, sin_b), wrap_mul(Y, cos_b)) >> 15;
+        const std::uint32_t from_below = static_cast<std::uint32_t>(S) + 1040u;
+        const bool between = from_below - 17u <= 2046u;  // |S| <= 1023
+        if (from_below > 2080u || between) return between ? -1 : 1;
+        // 1024 <= |S| <= 1040: on a plane.
+        const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
+        const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
+        ray_grid[i] = {wrap_add(Q / 80, texture_offset), R / 20, z};
+        return 0;
+    });
 }
 
 }  // namespace

@@ -45,6 +45,26 @@ inline void continue_ray_search(int i, std::int32_t z, std::int32_t inside_mask,
 // The points still searching after the last round have no hit.
 void end_ray_searches(int active_count);
 
+// The scalar searches, at most `rounds` rounds. side(i, z) tests point i at
+// depth z: -1 inside the surface (the depth moves out), 1 beyond it, 0 on
+// it, where side has written the point's ray_grid entry itself.
+template <int rounds, typename Side>
+inline void search_rays(std::int32_t focal, const Side& side)
+{
+    int active_count = begin_ray_searches(focal);
+    for (int round = 0; round < rounds; ++round) {
+        int kept = 0;
+        for (int a = 0; a < active_count; ++a) {
+            const int i = ray_active[a];
+            const std::int32_t z = ray_mid[i];
+            const int s = side(i, z);
+            if (s != 0) continue_ray_search(i, z, s < 0 ? -1 : 0, &kept);
+        }
+        active_count = kept;
+    }
+    end_ray_searches(active_count);
+}
+
 // Eight points per AVX2 vector: the grid's 693 and three idle lanes.
 constexpr int lane_groups = (grid_points + 7) / 8;
 constexpr int lane_count = lane_groups * 8;

@@ -130,34 +130,23 @@ int classify(std::int32_t r1, std::int32_t r2, const TunnelSetup& setup)
     return compare_with_wall(n, wave_term<kind>(r1, r2, setup.period, setup.amplitude));
 }
 
-// Every point's search (see begin_ray_searches); a point leaves the list of
-// active points when it hits.
+// Every point's search, point by point (search_rays).
 template <WaveKind kind>
 void search_all(const TunnelSetup& setup)
 {
-    int active_count = begin_ray_searches(setup.focal_distance);
-    for (int round = 0; round < tunnel_evaluations; ++round) {
-        int kept = 0;
-        for (int a = 0; a < active_count; ++a) {
-            const int i = ray_active[a];
-            const std::int32_t x = point_x[i], y = point_y[i];
-            const std::int32_t z = ray_mid[i];
-            const std::int32_t X = divide(wrap_mul(x, z), setup.focal);
-            const std::int32_t Y = divide(wrap_mul(y, z), setup.focal);
-            const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
-            const std::int32_t R1 = wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
-            const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
-            const int side = classify<kind>(R1, R2, setup);
-            if (side == 0) {
-                const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
-                ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
-                continue;
-            }
-            continue_ray_search(i, z, side < 0 ? -1 : 0, &kept);
+    search_rays<tunnel_evaluations>(setup.focal_distance, [&setup](int i, std::int32_t z) {
+        const std::int32_t X = divide(wrap_mul(point_x[i], z), setup.focal);
+        const std::int32_t Y = divide(wrap_mul(point_y[i], z), setup.focal);
+        const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
+        const std::int32_t R1 = wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
+        const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
+        const int side = classify<kind>(R1, R2, setup);
+        if (side == 0) {
+            const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
+            ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
         }
-        active_count = kept;
-    }
-    end_ray_searches(active_count);
+        return side;
+    });
 }
 
 // The AVX2 search, eight points in step (search_lanes_avx2). The wall test

@@ -80,6 +80,14 @@ void BM_cast_tunnel_reference_scene_cycle(benchmark::State& state)
     }
 }
 
+// The point-by-point search of CPUs without AVX2.
+void BM_cast_tunnel_points_scene_cycle_scalar(benchmark::State& state)
+{
+    limit_instruction_set(InstructionSet::avx);
+    BM_cast_tunnel_points_scene_cycle(state);
+    limit_instruction_set(cpu_instruction_set());
+}
+
 void BM_cast_planes_scene_cycle(benchmark::State& state)
 {
     prepare();
@@ -102,6 +110,13 @@ void BM_cast_planes_points_scene_cycle(benchmark::State& state)
                            raycast_texture_offset(cycle));
         benchmark::ClobberMemory();
     }
+}
+
+void BM_cast_planes_points_scene_cycle_scalar(benchmark::State& state)
+{
+    limit_instruction_set(InstructionSet::avx);
+    BM_cast_planes_points_scene_cycle(state);
+    limit_instruction_set(cpu_instruction_set());
 }
 
 // The 640 cells of tunnel frames spread over the cycle, without the cast:
@@ -159,9 +174,11 @@ void BM_draw_grid_cells_640_sse2(benchmark::State& state)
 
 BENCHMARK(BM_cast_tunnel_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_points_scene_cycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_tunnel_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_reference_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_planes_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_avx)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_sse2)->Unit(benchmark::kMicrosecond);
