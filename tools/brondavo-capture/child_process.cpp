@@ -37,14 +37,20 @@ ChildProcess start_child(const std::vector<std::string>& arguments, const std::v
     ChildProcess child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // dup2 clears close-on-exec on the child's copy only.
-    for (const ChildDescriptor& d : fds) posix_spawn_file_actions_adddup2(&actions, d.ours, d.theirs);
+    // Each descriptor first moves out of the way of every target number, so
+    // one dup2 never overwrites what a later one copies; dup2 clears
+    // close-on-exec on the child's copy only.
+    std::vector<int> moved;
+    for (const ChildDescriptor& d : fds) moved.push_back(fcntl(d.ours, F_DUPFD_CLOEXEC, 64));
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, moved[i], fds[i].theirs);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int status = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : moved) close(fd);
     if (status == 0) child.pid = pid;
     return child;
 }

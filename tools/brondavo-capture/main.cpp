@@ -25,8 +25,6 @@
 #include "music/music_offline.h"
 #include "scenes/schedule.h"
 #include "tools/brondavo-capture/child_process.h"
-#include "tools/brondavo-capture/progress.h"
-#include "tools/brondavo-capture/scale.h"
 #include "tools/brondavo-capture/wav_file.h"
 #include "tools/common/cleanup.h"
 #include "tools/common/data_files.h"
@@ -35,6 +33,8 @@
 #include "tools/common/options.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
+#include "tools/common/progress.h"
+#include "tools/common/scale.h"
 #include "tools/common/show_times.h"
 
 namespace {
@@ -239,7 +239,6 @@ void refuse_same(const FileIdentity& a, const std::string& a_name, const FileIde
 int main(int argc, char** argv)
 {
     const Options o = parse_options(argc, argv);
-    cleanup_on_signals(false);  // a closed pipe to ffmpeg is reported by the write
 
     // Frame k is shown from k / fps seconds into the show until the next one.
     const std::int64_t show_frames = frame_range(o.fps, 0, show_end).end;
@@ -260,6 +259,8 @@ int main(int argc, char** argv)
     if (module_path.empty()) fail(error);
     if (!check_module(module_path.c_str(), &error)) fail(error);
     if (!start_headless_show(pack_path.c_str(), o.depth, &error)) fail(error);
+    // After the stand-in's start, whose handlers only put a terminal back.
+    cleanup_on_signals(false);  // a closed pipe to ffmpeg is reported by the write
 
     // The outputs, checked and opened before the first frame.
     Output video;

@@ -128,8 +128,9 @@ int main(int argc, char** argv)
             static_cast<std::size_t>(fit.length))
             fail("cannot write " + out.name + ": " + std::strerror(errno));
         if (!finish_output(&out, &error)) fail(error);
-        // The report goes where the pack does not.
-        std::fprintf(out.to_stdout ? stderr : stdout,
+        // The report goes where no output does.
+        const bool streamed = out.to_stdout || preview.to_stdout || icon_bmp.to_stdout;
+        std::fprintf(streamed ? stderr : stdout,
                      "brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out, fit.length,
                      fit.grain_pixels, fit.trials);
     }

@@ -124,7 +124,6 @@ void refuse_same(const FileIdentity& a, const std::string& a_name, const FileIde
 int main(int argc, char** argv)
 {
     const Options o = parse_options(argc, argv);
-    cleanup_on_signals(true);
 
     // The frames to draw: every one from the show's start (or the listed
     // ones), of which those from index `keep_first` on are written.
@@ -148,6 +147,8 @@ int main(int argc, char** argv)
     const std::string pack_path = o.pack ? o.pack : find_data_file("brondavo.dat", &error);
     if (pack_path.empty()) fail(error);
     if (!start_headless_show(pack_path.c_str(), o.depth, &error)) fail(error);
+    // After the stand-in's start, whose handlers only put a terminal back.
+    cleanup_on_signals(true);
 
     // Every output is checked, and opened, before the first frame.
     Output raw, sheet_file;

@@ -27,7 +27,7 @@ struct Entry {
 
 Entry entries[max_paths];
 volatile pid_t child_pid = 0;
-const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Blocks the ending signals while the tables change.
 struct SignalsHeld {

@@ -1,6 +1,6 @@
 // What a tool leaves behind when it stops early: nothing. Temporary files
 // and directories are registered here while they exist; a failure, or a
-// signal that ends the tool (INT, TERM, HUP, and PIPE for tools that write
+// signal that ends the tool (INT, TERM, HUP, QUIT, and PIPE for tools that write
 // to a pipe themselves), removes them, and ends any child first.
 #pragma once
 

@@ -256,6 +256,8 @@ bool finish_output_directory(OutputDirectory* dir, std::string* error)
 
 bool check_directory_place(const char* name, std::string* error)
 {
+    if (std::string(name) == "-")
+        return fail_with(error, name, "a directory of files cannot go to standard output");
     const std::string target = follow_links(name);
     struct stat st;
     if (stat(target.c_str(), &st) == 0)

@@ -1,4 +1,4 @@
-#include "tools/brondavo-capture/scale.h"
+#include "tools/common/scale.h"
 
 #include <cstring>
 

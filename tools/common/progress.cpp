@@ -1,4 +1,4 @@
-#include "tools/brondavo-capture/progress.h"
+#include "tools/common/progress.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
