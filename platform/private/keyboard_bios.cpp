@@ -1,47 +1,76 @@
 // The keyboard BIOS, int 16h, over a key buffer like the BIOS's own ring.
-// Keys come from the terminal in text mode and from the window in graphics
-// mode; the headless stand-in's caller puts them in itself.
+// Keys come from the terminal and, in graphics mode, from the window, through
+// the keyboard's hand-off (keyboard.h), which holds whatever the ring has no
+// room for; the headless stand-in's caller puts them in itself.
 #include "platform/private/keyboard_bios.h"
 
 #include "platform/dos_extender.h"
 #include "platform/private/host.h"
+#include "platform/private/keyboard.h"
 #include "platform/private/lifecycle.h"
 #include "platform/private/video_bios.h"
 
 namespace {
 
-// The BIOS's 16-word ring holds 15 keys; a key typed into a full buffer is lost.
+// The BIOS's 16-word ring holds 15 keys; it refuses a key when full (the
+// hand-off keeps the host's keys until there is room).
 constexpr int ring_size = 16;
 int ring[ring_size];
 int head = 0;
 int tail = 0;
 
-bool graphics_source()
+// How often a key wait looks at the window while it waits on the terminal.
+constexpr int window_look_ms = 16;
+
+bool graphics_mode()
 {
-    return !platform_is_headless() && video_mode() != text_mode;
+    return video_mode() != text_mode;
 }
 
+// In graphics mode the window gives keys and the terminal stays in character
+// mode, so that keys typed there during the show are the program's and are
+// not echoed; in text mode the terminal is put back after each look.
 void gather_keys()
 {
-    if (platform_is_headless()) return;
-    if (graphics_source())
-        display_service();
-    else
-        terminal_poll_keys();
+    if (!platform_is_headless()) {
+        if (graphics_mode()) display_service();
+        terminal_poll_keys(graphics_mode());
+    }
+    take_host_keys();
 }
 
 int wait_for_key()
 {
     int code = 0;
     for (;;) {
-        if (key_buffer_take(&code)) return code;
-        if (platform_is_headless()) return no_more_keys_code;
-        if (graphics_source()) {
-            display_wait(16);
-        } else if (!terminal_wait_key()) {
-            return no_more_keys_code;
+        take_host_keys();
+        if (key_buffer_take(&code)) break;
+        if (host_close_was_requested() || platform_is_headless()) {
+            code = no_more_keys_code;
+            break;
+        }
+        const bool window = graphics_mode();
+        if (terminal_can_give_keys()) {
+            terminal_wait_key(window ? window_look_ms : -1, true);
+            if (window) display_service();
+        } else if (window) {
+            display_wait(window_look_ms);
+        } else {
+            code = no_more_keys_code;
+            break;
         }
     }
+    if (!platform_is_headless() && !graphics_mode()) terminal_restore();
+    return code;
+}
+
+// A close requested: once the keys in the ring are read, Escape is always waiting.
+bool peek_key(int* code)
+{
+    if (key_buffer_peek(code)) return true;
+    if (!host_close_was_requested()) return false;
+    *code = no_more_keys_code;
+    return true;
 }
 
 // Functions 00h and 01h are the 84-key keyboard's: a grey key's E0h is given as 0.
@@ -89,7 +118,7 @@ void keyboard_bios(RealModeRegisters* r)
         case 0x01:
         case 0x11:
             gather_keys();
-            if (key_buffer_peek(&code)) {
+            if (peek_key(&code)) {
                 r->ax = static_cast<std::uint16_t>(ah == 0x01 ? without_grey(code) : code);
                 r->flags &= static_cast<std::uint16_t>(~zero_flag);
             } else {
