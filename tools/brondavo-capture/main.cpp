@@ -302,7 +302,8 @@ int main(int argc, char** argv)
         }
         // Raw inputs need no probing: ffmpeg reading ahead on one pipe while
         // the other fills would wait for ever. Each input is then read by a
-        // thread of its own with room for seconds of frames.
+        // thread of its own; their queues stay short, so a frame counts as
+        // written only shortly before it is encoded.
         std::vector<std::string> command = {ffmpeg,
                                             "-hide_banner",
                                             "-loglevel",
@@ -314,7 +315,7 @@ int main(int argc, char** argv)
                                             "-analyzeduration",
                                             "0",
                                             "-thread_queue_size",
-                                            "512",
+                                            "16",
                                             "-f",
                                             "rawvideo",
                                             "-pix_fmt",
@@ -330,7 +331,7 @@ int main(int argc, char** argv)
                                             "-analyzeduration",
                                             "0",
                                             "-thread_queue_size",
-                                            "512",
+                                            "16",
                                             "-f",
                                             "s16le",
                                             "-ar",
@@ -405,8 +406,7 @@ int main(int argc, char** argv)
         cleanup_set_child(0);
         if (!encoded) fail("ffmpeg could not encode the capture; nothing written");
         if (!finish_output(&video, &error)) fail(error);
-        std::fprintf(stderr,
-                     "brondavo-capture: wrote %s: %lld frames at %d fps, %lld audio samples at %d Hz\n",
+        std::fprintf(stderr, "brondavo-capture: %s: %lld frames at %d fps, %lld samples at %d Hz\n",
                      o.out.c_str(), frame_count, o.fps, sample_count, mix_frequency);
         return 0;
     }

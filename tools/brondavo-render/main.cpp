@@ -34,7 +34,7 @@ const char usage_text[] =
     "                (earlier frames are still drawn, so each picture is the show's own)\n"
     "  --raw FILE    every frame as 320x200 R,G,B bytes (192000 a frame); - is standard output\n"
     "  --png DIR     DIR/frame_000000.png, frame_000001.png, ... in a new or empty directory\n"
-    "  --sheet FILE  one PNG contact sheet of the frames (of more than 20, 20 evenly spaced)\n"
+    "  --sheet FILE  one PNG contact sheet of the frames (of more than 20, 20 evenly spaced); - too\n"
     "  --help        this text;  --version  the version\n"
     "A file is replaced only once complete; a link is written through, a FIFO or - streamed.\n";
 
