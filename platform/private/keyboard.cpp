@@ -17,6 +17,7 @@ std::condition_variable pending_arrived;
 int pending[pending_size];
 int pending_head = 0;
 int pending_count = 0;
+bool close_requested = false;
 
 void hand_over(int code)
 {
@@ -38,6 +39,10 @@ void host_key_pressed(int pc_key)
 
 void host_close_requested()
 {
+    {
+        const std::lock_guard<std::mutex> held(pending_lock);
+        close_requested = true;
+    }
     hand_over(key::escape);
 }
 
@@ -54,4 +59,16 @@ void wait_for_host_key(int milliseconds)
 {
     std::unique_lock<std::mutex> held(pending_lock);
     pending_arrived.wait_for(held, std::chrono::milliseconds(milliseconds), [] { return pending_count > 0; });
+}
+
+bool host_key_waiting()
+{
+    const std::lock_guard<std::mutex> held(pending_lock);
+    return pending_count > 0;
+}
+
+bool host_close_was_requested()
+{
+    const std::lock_guard<std::mutex> held(pending_lock);
+    return close_requested;
 }

@@ -13,3 +13,6 @@ void host_close_requested();        // the window's close: Escape, which ends an
 void take_host_keys();
 // The program's thread: waits up to `milliseconds` for a key to be handed over.
 void wait_for_host_key(int milliseconds);
+// A key or close handed over and not yet taken; a close ever requested.
+bool host_key_waiting();
+bool host_close_was_requested();

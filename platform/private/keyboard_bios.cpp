@@ -4,7 +4,9 @@
 #include "platform/private/keyboard_bios.h"
 
 #include "platform/dos_extender.h"
+#include "platform/private/display.h"
 #include "platform/private/host.h"
+#include "platform/private/keyboard.h"
 #include "platform/private/lifecycle.h"
 #include "platform/private/video_bios.h"
 
@@ -21,13 +23,27 @@ bool graphics_source()
     return !platform_is_headless() && video_mode() != text_mode;
 }
 
+// In text mode keys come from the terminal and, when the window shows the
+// text screen, from the window too.
+bool text_screen_source()
+{
+    return !platform_is_headless() && video_mode() == text_mode && display_text_screen_open();
+}
+
+bool no_window_key()
+{
+    return !host_key_waiting();
+}
+
 void gather_keys()
 {
     if (platform_is_headless()) return;
-    if (graphics_source())
+    if (graphics_source()) {
         display_service();
-    else
-        terminal_poll_keys();
+        return;
+    }
+    if (text_screen_source()) display_service();
+    terminal_poll_keys();
 }
 
 int wait_for_key()
@@ -38,6 +54,11 @@ int wait_for_key()
         if (platform_is_headless()) return no_more_keys_code;
         if (graphics_source()) {
             display_wait(16);
+        } else if (text_screen_source()) {
+            display_service();
+            if (key_buffer_peek(&code)) continue;
+            // With the terminal at its end (none, as from a desktop), the window's keys still come.
+            if (terminal_wait_key_while(no_window_key) < 0) display_wait(100);
         } else if (!terminal_wait_key()) {
             return no_more_keys_code;
         }

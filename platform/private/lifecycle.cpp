@@ -3,9 +3,14 @@
 // is put back, so nothing runs on into a process that is ending.
 #include "platform/private/lifecycle.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/private/console_mirror.h"
+#include "platform/private/display.h"
 #include "platform/private/host.h"
 
 namespace {
@@ -16,7 +21,13 @@ std::once_flag started;
 void shut_down()
 {
     stop_timer_interrupt_thread();
-    if (!headless) display_shutdown();
+    if (!headless) {
+        // What is still waiting in standard output's buffer (the frame-rate
+        // line) reaches the text screen before anything closes.
+        if (console_mirrored()) std::fflush(stdout);
+        if (!isatty(STDIN_FILENO)) display_hold_text_screen();
+        display_shutdown();
+    }
     terminal_restore();
 }
 
@@ -24,7 +35,11 @@ void start()
 {
     install_signal_handlers();
     std::atexit(shut_down);
-    if (!headless) start_timer_interrupt_thread();
+    if (headless) return;
+    start_timer_interrupt_thread();
+    // The PC's one screen: a window on the text screen when a display is
+    // there, and everything printed appears on it too.
+    if (display_open_text_screen()) mirror_console_on_screen();
 }
 
 }  // namespace

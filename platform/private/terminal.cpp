@@ -114,6 +114,22 @@ bool terminal_wait_key()
     return got;
 }
 
+int terminal_wait_key_while(bool (*keep_waiting)())
+{
+    constexpr int check_ms = 20;
+    enter_character_mode();
+    int result = 0;
+    while (result == 0 && keep_waiting()) {
+        if (pending_count == 0 && !read_more(check_ms)) {
+            if (input_ended) result = -1;
+            continue;
+        }
+        if (decode_pending() > 0) result = 1;
+    }
+    leave_character_mode();
+    return result;
+}
+
 void terminal_restore()
 {
     if (!in_character_mode) return;
