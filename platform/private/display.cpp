@@ -99,9 +99,14 @@ void display_wait(int milliseconds)
     take_host_keys();
 }
 
+bool display_showed_graphics()
+{
+    return shown_graphics;
+}
+
 void display_hold_text_screen()
 {
-    if (!display_text_screen_open() || !shown_graphics) return;
+    if (!display_text_screen_open()) return;
     hand_over_text();
     while (!host_key_waiting() && !host_close_was_requested()) wait_for_host_key(1000);
 }

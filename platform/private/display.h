@@ -20,7 +20,7 @@ void display_service();
 void display_text_changed();
 // Waits up to `milliseconds` for a key or close from the window.
 void display_wait(int milliseconds);
-// At the end of a show, with no terminal to read it on: the text screen
-// stays until a key is pressed in the window or it is closed.
+bool display_showed_graphics();  // a graphics mode was shown since start-up
+// The text screen stays until a key is pressed in the window or it is closed.
 void display_hold_text_screen();
 void display_shutdown();

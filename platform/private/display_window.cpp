@@ -23,6 +23,7 @@
 #include "platform/private/sdl_keys.h"
 #include "platform/private/text_render.h"
 #include "platform/private/window_icon.h"
+#include "platform/private/window_manager.h"
 
 namespace {
 
@@ -211,10 +212,38 @@ void draw()
     SDL_RenderPresent(renderer);
 }
 
+// Desktop fullscreen is the window manager's to grant. Without one (a bare
+// X server) the window fills the desktop by itself: borderless, at the
+// desktop's corner, its size; and goes back where it was.
+SDL_Rect windowed{};
+bool filled_by_hand = false;
+
 void toggle_fullscreen()
 {
     fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_Rect desk{};
+        if (window_manager_present(window) ||
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk) != 0) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desk.x, desk.y);
+        SDL_SetWindowSize(window, desk.w, desk.h);
+        filled_by_hand = true;
+        return;
+    }
+    if (!filled_by_hand) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    filled_by_hand = false;
 }
 
 void save_screen()

@@ -22,10 +22,14 @@ void shut_down()
 {
     stop_timer_interrupt_thread();
     if (!headless) {
-        // What is still waiting in standard output's buffer (the frame-rate
-        // line) reaches the text screen before anything closes.
-        if (console_mirrored()) std::fflush(stdout);
-        if (!isatty(STDIN_FILENO)) display_hold_text_screen();
+        // With no terminal to read it on, the text screen stays after a show
+        // until a key or the window's close, with what is still waiting in
+        // standard output's buffer (the frame-rate line) on it. With one, the
+        // window goes at once and the line appears in the terminal.
+        if (!isatty(STDIN_FILENO) && display_text_screen_open() && display_showed_graphics()) {
+            std::fflush(stdout);
+            display_hold_text_screen();
+        }
         display_shutdown();
     }
     terminal_restore();
