@@ -52,6 +52,9 @@ int wait_for_key()
     for (;;) {
         if (key_buffer_take(&code)) return code;
         if (platform_is_headless()) return no_more_keys_code;
+        // A closed window gives no more keys: every later wait is answered as No.
+        if (host_close_was_requested() && (graphics_source() || text_screen_source()))
+            return no_more_keys_code;
         if (graphics_source()) {
             display_wait(16);
         } else if (text_screen_source()) {
