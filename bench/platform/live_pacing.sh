@@ -2,12 +2,13 @@
 # The live show in a window against the headless renderer over the same
 # stretch of the show, both confined to the same two cores, as on a small
 # laptop. Prints both frame rates and their ratio.
-#   bench/platform/live_pacing.sh [RUN_DIR [SECONDS [CORES]]]
+#   bench/platform/live_pacing.sh [RUN_DIR [SECONDS [CORES [SCREEN]]]]
 # RUN_DIR holds brondavo, brondavo-render and the data (default build/).
 set -eu
 run_dir=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 cores=${3:-0,1}
+screen=${4:-1920x1080x24}  # the window is the largest multiple of 320x240 in 90% of it
 work=$(mktemp -d)
 xvfb_pid=""
 show_pid=""
@@ -19,7 +20,7 @@ cleanup()
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 while [ ! -s "$work/display" ]; do sleep 0.05; done
 DISPLAY=":$(cat "$work/display")"
@@ -42,6 +43,9 @@ while [ -z "$window" ]; do
 done
 sleep "$seconds"
 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || xdotool key Escape
+# Without a terminal the text screen with the frame-rate line stays until a key.
+while kill -0 "$show_pid" 2>/dev/null && ! grep -q 'fps: ' "$work/out"; do sleep 0.1; done
+kill -0 "$show_pid" 2>/dev/null && xdotool windowfocus --sync "$window" key space 2>/dev/null
 exec 4>&-
 wait "$show_pid" || true
 show_pid=""

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +29,7 @@
 
 namespace {
 
+constexpr int display_niceness = 10;
 std::thread display_thread;
 std::atomic<bool> stop{false};
 std::atomic<bool> running{false};
@@ -336,6 +339,10 @@ void run()
 
 void thread_main()
 {
+    // The show's loop comes first: on a machine with few cores the display
+    // (and the renderer's own threads, which inherit this) takes what the
+    // loop leaves, never the other way round.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), display_niceness);
     const bool ok = open_window();
     {
         const std::lock_guard<std::mutex> held(start_lock);
