@@ -30,3 +30,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # shellcheck disable=SC2086
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900 $exclude
+
+# The web build (plain run only): builds build-web/, checks it against the
+# native build under Node.js and plays it in headless chromium.
+if [ -z "$sanitize" ]; then
+    tests/web/run.sh
+fi

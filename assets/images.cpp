@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "assets/asset_pack.h"
-#include "assets/images_reference.h"
 #include "fx/blur.h"
-#include "fx/blur_reference.h"
 #include "fx/frame_ops.h"
 
 alignas(64) FrameBuffer mask_a;
@@ -65,19 +63,15 @@ const std::uint8_t* chunk(int number)
     return pack_area + chunk_places[number].offset;
 }
 
-using BlurFunction = void (*)(std::uint8_t*, int);
-
-struct BlurSet {
-    BlurFunction b320, b20, b256, b46;
-};
-
-void blur_twice(BlurFunction blur, Pixel* image, int bytes)
+void blur_twice(DecodeBlurs::Blur blur, Pixel* image, int bytes)
 {
     blur(reinterpret_cast<std::uint8_t*>(image), bytes);
     blur(reinterpret_cast<std::uint8_t*>(image), bytes);
 }
 
-void run_decode_plan(BlurSet blurs)
+}  // namespace
+
+void run_decode_plan(DecodeBlurs blurs)
 {
     decode_mask(mask_a, chunk(1));
 
@@ -127,25 +121,6 @@ void run_decode_plan(BlurSet blurs)
     saved_frame = reinterpret_cast<Pixel*>(pack_area + saved_frame_offset);
 }
 
-void blur_320_reference(std::uint8_t* image, int n)
-{
-    blur_reference(image, n, 1280, false);
-}
-void blur_20_reference(std::uint8_t* image, int n)
-{
-    blur_reference(image, n, 80, false);
-}
-void blur_256_reference(std::uint8_t* image, int n)
-{
-    blur_reference(image, n, 1024, false);
-}
-void blur_46_reference(std::uint8_t* image, int n)
-{
-    blur_reference(image, n, 184, true);
-}
-
-}  // namespace
-
 void decode_mask(Pixel* dst, const std::uint8_t* src)
 {
     decode_bits(dst, src, picture_pixels / 8, white, 0);
@@ -171,9 +146,4 @@ void decode_wide(Pixel* dst, const std::uint8_t* src, const std::uint8_t* palett
 void decode_assets()
 {
     run_decode_plan({blur_320, blur_20, blur_256, blur_46});
-}
-
-void decode_assets_reference()
-{
-    run_decode_plan({blur_320_reference, blur_20_reference, blur_256_reference, blur_46_reference});
 }

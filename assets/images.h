@@ -39,5 +39,13 @@ void decode_two_tone(Pixel* dst, const std::uint8_t* src);  // 65,536 pixels
 void decode_indexed(Pixel* dst, const std::uint8_t* src, const std::uint8_t* palette, int count);
 void decode_wide(Pixel* dst, const std::uint8_t* src, const std::uint8_t* palette, int count);
 
-// Runs the whole decode plan over pack_area.
+// The blurs the decode plan runs, one per image width (see fx/blur.h).
+struct DecodeBlurs {
+    using Blur = void (*)(std::uint8_t* image, int n);
+    Blur b320, b20, b256, b46;
+};
+
+// Runs the whole decode plan over pack_area with the given blurs.
+void run_decode_plan(DecodeBlurs blurs);
+// run_decode_plan with the fast blurs.
 void decode_assets();

@@ -1,6 +1,7 @@
-// The tables computed the plain way, one libm call per element in extended
-// precision. build_lookup_tables must give exactly these bytes; tests and
-// the start-up benchmark compare against them.
+// The tables computed the straightforward way, one libm call per element
+// in extended precision. build_lookup_tables must give exactly these bytes
+// (and calls them itself near a truncation boundary); tests and the
+// start-up benchmark compare against them.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,22 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/brondavo.dat ${CMAKE_BINARY_DIR}/p
   DEPENDS brondavo-pack
   COMMENT "Drawing and packing brondavo.dat")
 add_custom_target(asset_pack ALL DEPENDS ${CMAKE_BINARY_DIR}/brondavo.dat)
+# The application icon, drawn by the pack tool from the show's logo: the
+# hicolor PNG sizes for installing and the BMP the window shows.
+set(icon_sizes 16 22 24 32 48 64 128 256)
+set(icon_files ${CMAKE_BINARY_DIR}/brondavo-icon.bmp)
+foreach(size IN LISTS icon_sizes)
+  list(APPEND icon_files ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/brondavo.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND brondavo-pack --icon-dir ${CMAKE_BINARY_DIR}/icons --icon-bmp ${CMAKE_BINARY_DIR}/brondavo-icon.bmp
+  DEPENDS brondavo-pack
+  COMMENT "Drawing the icons")
+add_custom_target(icons ALL DEPENDS ${icon_files})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/brondavo.xm
   COMMAND brondavo-compose --out ${CMAKE_BINARY_DIR}/brondavo.xm
   DEPENDS brondavo-compose
   COMMENT "Composing brondavo.xm")
 add_custom_target(music_module ALL DEPENDS ${CMAKE_BINARY_DIR}/brondavo.xm)
 # What the show needs to start: ./play.sh builds only this.
-add_custom_target(show DEPENDS brondavo asset_pack music_module)
+add_custom_target(show DEPENDS brondavo asset_pack music_module icons)

@@ -6,8 +6,8 @@ install(TARGETS brondavo brondavo-render brondavo-capture brondavo-pack brondavo
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/brondavo.dat ${CMAKE_BINARY_DIR}/brondavo.xm
         DESTINATION ${CMAKE_INSTALL_DATADIR}/brondavo)
-install(FILES ${CMAKE_BINARY_DIR}/brondavo-icon.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/brondavo OPTIONAL)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor OPTIONAL)
+install(FILES ${CMAKE_BINARY_DIR}/brondavo-icon.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/brondavo)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.brondavo.Brondavo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.brondavo.Brondavo.metainfo.xml

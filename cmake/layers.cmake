@@ -4,7 +4,9 @@
 #
 # The includer defines, before this file, the stand-in PC's target
 # brondavo_platform (with brondavo_public_headers(platform ...)) and the
-# libraries brondavo::lzo2 and brondavo::mikmod.
+# libraries brondavo::lzo2 and brondavo::mikmod. The folders are found
+# beside this file's own, so another project (the web build) includes it too.
+get_filename_component(brondavo_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # Gives `target` an include root holding only `folder` (as "folder/x.h"),
 # or, with HEADERS, only those headers of it.
@@ -20,7 +22,7 @@ function(brondavo_public_headers target folder)
     endforeach()
   elseif(NOT EXISTS ${root}/${folder})
     file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    file(CREATE_LINK ${brondavo_root}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -35,9 +37,9 @@ endfunction()
 # left out). PUBLIC deps are those the folder's headers include.
 function(brondavo_layer folder)
   cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${brondavo_root}/${folder}/*.cpp)
   foreach(excluded IN LISTS arg_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
+    list(REMOVE_ITEM sources ${brondavo_root}/${folder}/${excluded})
   endforeach()
   add_library(brondavo_${folder} STATIC ${sources})
   brondavo_public_headers(brondavo_${folder} ${folder})
@@ -53,6 +55,6 @@ brondavo_layer(core EXCLUDE main.cpp
   PUBLIC brondavo_scenes
   PRIVATE brondavo_assets brondavo_video brondavo_music brondavo_platform)
 
-add_executable(brondavo ${CMAKE_SOURCE_DIR}/core/main.cpp)
+add_executable(brondavo ${brondavo_root}/core/main.cpp)
 target_link_libraries(brondavo PRIVATE brondavo_core brondavo_assets brondavo_video brondavo_music
                       brondavo_platform)

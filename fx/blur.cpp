@@ -1,6 +1,7 @@
 // In-place forward blurs. Each byte becomes the average of its left, right,
 // upper and lower neighbours of the same channel; the left and upper ones are
 // already new when they are read, so the pass smooths rightwards and down.
+// blur_reference.cpp writes that out one byte per step.
 //
 // The left tap chains every pixel to the one before it. The chain is taken
 // four pixels at a time: with r_k the sum of the other three taps,
@@ -14,25 +15,9 @@
 
 #include <emmintrin.h>
 
-#include "fx/blur_reference.h"
-
-void blur_reference(std::uint8_t* image, int n, int stride, bool without_left)
-{
-    const int m = n - 2 * stride;
-    for (int i = 0; i < m; ++i) {
-        const int q = i + stride;
-        const int first = without_left ? image[i] : image[q - 4];
-        const int sum = first + image[q + 4] + image[i] + image[q + stride];
-        image[q] = static_cast<std::uint8_t>(sum >> 2);
-    }
-}
+#include "fx/pixel_simd.h"
 
 namespace {
-
-__m128i load16(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 // Bytes 0-7 and 8-15 of a group in 16-bit lanes.
 struct WideGroup {

@@ -10,48 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fx/pixel_math.h"
+#include "fx/pixel_simd.h"
+
 namespace {
-
-constexpr Pixel colour_bytes = 0x00FFFFFFu;
-
-__m128i load4(const Pixel* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-void store4(Pixel* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-// (byte x weight) >> 8 in 16-bit lanes: with the byte in the lane's high half
-// the high half of the product is that quotient exactly.
-__m128i weigh_low(__m128i bytes, __m128i weight16)
-{
-    return _mm_mulhi_epu16(_mm_unpacklo_epi8(_mm_setzero_si128(), bytes), weight16);
-}
-
-__m128i weigh_high(__m128i bytes, __m128i weight16)
-{
-    return _mm_mulhi_epu16(_mm_unpackhi_epi8(_mm_setzero_si128(), bytes), weight16);
-}
-
-__m128i weigh_bytes(__m128i bytes, __m128i weight16)
-{
-    return _mm_packus_epi16(weigh_low(bytes, weight16), weigh_high(bytes, weight16));
-}
-
-// The colour bytes of fresh, the 4th bytes of old.
-__m128i keep_fourth_byte(__m128i fresh, __m128i old)
-{
-    const __m128i colour = _mm_set1_epi32(static_cast<int>(colour_bytes));
-    return _mm_or_si128(_mm_and_si128(fresh, colour), _mm_andnot_si128(colour, old));
-}
-
-Pixel weigh_pixel(Pixel p, unsigned f)
-{
-    return (((p & 0xFFu) * f) >> 8) | (((((p >> 8) & 0xFFu) * f) >> 8) << 8) |
-           (((((p >> 16) & 0xFFu) * f) >> 8) << 16);
-}
 
 // dst[k] = src[k] wherever mask[k] is not 0, for count pixels.
 void copy_where_set(Pixel* dst, const Pixel* mask, const Pixel* src, int count)
@@ -59,9 +21,8 @@ void copy_where_set(Pixel* dst, const Pixel* mask, const Pixel* src, int count)
     const __m128i zero = _mm_setzero_si128();
     int k = 0;
     for (; k + 4 <= count; k += 4) {
-        const __m128i clear = _mm_cmpeq_epi32(load4(mask + k), zero);
-        store4(dst + k,
-               _mm_or_si128(_mm_and_si128(clear, load4(dst + k)), _mm_andnot_si128(clear, load4(src + k))));
+        const __m128i clear = _mm_cmpeq_epi32(load_pixels(mask + k), zero);
+        store_pixels(dst + k, select(clear, load_pixels(dst + k), load_pixels(src + k)));
     }
     for (; k < count; ++k)
         if (mask[k] != 0) dst[k] = src[k];
@@ -77,16 +38,16 @@ void clear_buffer(void* dst, int value, int count)
 void cross_fade(Pixel* dst, const Pixel* a, const Pixel* b, int w)
 {
     const unsigned w8 = static_cast<unsigned>(w) & 0xFFu;
-    const __m128i wb = _mm_set1_epi16(static_cast<short>(w8));
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(255u - w8));
+    const PixelWeights wb = same_weight(static_cast<int>(w8));
+    const PixelWeights wa = same_weight(static_cast<int>(255u - w8));
     // 64,000 is a multiple of 4, and every pixel is read before it is written.
     for (int p = 0; p < picture_pixels; p += 4) {
-        const __m128i pa = load4(a + p), pb = load4(b + p);
         // The two quotients are floored separately; their sum stays below 255.
-        const __m128i lo = _mm_add_epi16(weigh_low(pb, wb), weigh_low(pa, wa));
-        const __m128i hi = _mm_add_epi16(weigh_high(pb, wb), weigh_high(pa, wa));
-        const __m128i sum = _mm_packus_epi16(lo, hi);
-        store4(dst + p, keep_fourth_byte(sum, load4(dst + p)));
+        const WideBytes from_b = weigh_wide(load_pixels(b + p), wb);
+        const WideBytes from_a = weigh_wide(load_pixels(a + p), wa);
+        const __m128i sum =
+            _mm_packus_epi16(_mm_add_epi16(from_b.lo, from_a.lo), _mm_add_epi16(from_b.hi, from_a.hi));
+        store_pixels(dst + p, with_fourth_bytes(sum, load_pixels(dst + p)));
     }
 }
 
@@ -94,7 +55,7 @@ void fade_rect(Pixel* dst, const Pixel* src, int factor, int x0, int y0, int x1,
 {
     if (x1 <= x0 || y1 <= y0) return;
     const unsigned f = static_cast<unsigned>(factor) & 0xFFu;
-    const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));
+    const PixelWeights f16 = same_weight(static_cast<int>(f));
     const int width = x1 - x0;
     // Pixels are independent, so rows in place of columns give the same bytes.
     for (int y = y0; y < y1; ++y) {
@@ -102,8 +63,8 @@ void fade_rect(Pixel* dst, const Pixel* src, int factor, int x0, int y0, int x1,
         const Pixel* s = src + y * screen_width + x0;
         int k = 0;
         for (; k + 4 <= width; k += 4)
-            store4(d + k, keep_fourth_byte(weigh_bytes(load4(s + k), f16), load4(d + k)));
-        for (; k < width; ++k) d[k] = (d[k] & ~colour_bytes) | weigh_pixel(s[k], f);
+            store_pixels(d + k, with_fourth_bytes(weigh(load_pixels(s + k), f16), load_pixels(d + k)));
+        for (; k < width; ++k) d[k] = (d[k] & ~colour_bytes) | scale_colours(s[k], f);
     }
 }
 

@@ -3,7 +3,10 @@
 
 #include <immintrin.h>
 
-#include "fx/ray_grid.h"
+#include "fx/instruction_sets.h"
+#include "fx/pixel_math.h"
+#include "fx/pixel_simd.h"
+#include "fx/wrap_arithmetic.h"
 
 namespace {
 
@@ -24,16 +27,11 @@ std::int32_t edge_step(std::int32_t top, std::int32_t bottom, int h)
     return shl16(wrap_sub(bottom, top)) / h;
 }
 
-// Darkens one texel by weight, each colour byte by itself. Red and blue go
-// through one product: with weight <= 256 neither can carry into the other.
+// Darkens one texel by weight, each colour byte by itself, the 4th byte kept.
 Pixel shade(Pixel old, Pixel texel, std::int32_t weight)
 {
     const std::uint32_t w = static_cast<std::uint32_t>(weight);
-    if (w <= 256u) {
-        const std::uint32_t rb = (((texel & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-        const std::uint32_t g = (((texel & 0x0000FF00u) * w) >> 8) & 0x0000FF00u;
-        return (old & 0xFF000000u) | rb | g;
-    }
+    if (w <= 256u) return (old & 0xFF000000u) | scale_colours(texel, w);
     // Only a negative interpolated depth (outside what the casters produce)
     // gets here; keep the byte-wise result, each byte cut to 8 bits.
     Pixel out = old & 0xFF000000u;
@@ -107,34 +105,18 @@ BRONDAVO_INLINE __m128i depth_weights8(__m128i d_lo, __m128i d_hi)
     return _mm_max_epi16(_mm_sub_epi16(_mm_set1_epi16(256), shifted), _mm_setzero_si128());
 }
 
-// Texels darkened by their weights, each colour byte as (c * w) >> 8: the
-// high half of (c << 8) * w in a 16-bit lane, both factors fitting 16 bits
-// for w <= 256. pairs holds each pixel's weight twice, pixel by pixel.
-BRONDAVO_INLINE __m128i shade_lanes(__m128i texels, __m128i pairs, bool upper)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = upper ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
-    const __m128i bytes = upper ? _mm_unpackhi_epi8(zero, texels) : _mm_unpacklo_epi8(zero, texels);
-    return _mm_mulhi_epu16(bytes, weights);
-}
-
-// The 4th bytes are taken from old.
-BRONDAVO_INLINE __m128i keep_fourth_bytes(__m128i shaded, __m128i old)
-{
-    const __m128i colour_mask = _mm_set1_epi32(0x00FFFFFF);
-    return _mm_or_si128(_mm_and_si128(shaded, colour_mask), _mm_andnot_si128(colour_mask, old));
-}
-
+// Texels darkened by their weights, each colour byte as (c * w) >> 8 (w <=
+// 256, so every product fits), the 4th bytes taken from old. pairs holds
+// each pixel's weight twice, pixel by pixel.
 BRONDAVO_INLINE __m128i shade4(__m128i old, __m128i texels, __m128i pairs)
 {
-    return keep_fourth_bytes(
-        _mm_packus_epi16(shade_lanes(texels, pairs, false), shade_lanes(texels, pairs, true)), old);
+    const PixelWeights weights{_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
+    return with_fourth_bytes(weigh(texels, weights), old);
 }
 
 BRONDAVO_INLINE __m128i shade2(__m128i old, __m128i texels, __m128i pairs)
 {
-    const __m128i lo = shade_lanes(texels, pairs, false);
-    return keep_fourth_bytes(_mm_packus_epi16(lo, lo), old);
+    return with_fourth_bytes(weigh_low_pair(texels, _mm_unpacklo_epi32(pairs, pairs)), old);
 }
 
 Pixel texel_at(const Pixel* tex, int index)
@@ -426,12 +408,6 @@ __attribute__((target("avx"))) void draw_cell_10x10_avx(Pixel* origin, GridPoint
     draw_cell_10x10(origin, tl, tr, br, bl, tex);
 }
 
-bool have_avx()
-{
-    static const bool supported = __builtin_cpu_supports("avx");
-    return supported;
-}
-
 // Black colour bytes over the cell's pixels, their 4th bytes kept.
 void draw_black_10x10(Pixel* origin)
 {
@@ -476,10 +452,8 @@ void step_fill(std::int32_t* table, int first, int last, std::int32_t start, std
     }
 }
 
-namespace {
-
-void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
-               Pixel* dst, const Pixel* tex, bool may_use_avx)
+void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
+                    Pixel* dst, const Pixel* tex)
 {
     // A corner without a hit borrows its clockwise neighbour's texel at a
     // depth that shades to black; each test sees the ones before it.
@@ -499,9 +473,9 @@ void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridP
         const auto dark = [](GridPoint p) { return p.depth >= 16384; };
         if (dark(tl) && dark(tr) && dark(br) && dark(bl))
             draw_black_10x10(origin);
-        else if (may_use_avx && have_avx2())
+        else if (may_use(InstructionSet::avx2))
             draw_cell_10x10_avx2(origin, tl, tr, br, bl, tex);
-        else if (may_use_avx && have_avx())
+        else if (may_use(InstructionSet::avx))
             draw_cell_10x10_avx(origin, tl, tr, br, bl, tex);
         else
             draw_cell_10x10_sse2(origin, tl, tr, br, bl, tex);
@@ -509,18 +483,4 @@ void draw_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridP
     }
     fill_edges(tl, tr, br, bl, h);
     draw_rows(x0, y0, h, w, dst, tex);
-}
-
-}  // namespace
-
-void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl,
-                    Pixel* dst, const Pixel* tex)
-{
-    draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, true);
-}
-
-void draw_grid_cell_portable(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, GridPoint br,
-                             GridPoint bl, Pixel* dst, const Pixel* tex)
-{
-    draw_cell(x0, y0, x1, y1, tl, tr, br, bl, dst, tex, false);
 }

@@ -7,6 +7,12 @@
 // 0x00RRGGBB when the 4th byte is 0 (x86 is little-endian).
 using Pixel = std::uint32_t;
 
+// The bytes of pixels, four to a pixel, blue first.
+inline std::uint8_t* pixel_bytes(Pixel* p)
+{
+    return reinterpret_cast<std::uint8_t*>(p);
+}
+
 constexpr int screen_width = 320;
 constexpr int screen_height = 200;
 constexpr int picture_pixels = screen_width * screen_height;  // 64,000

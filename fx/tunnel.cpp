@@ -15,7 +15,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fx/divisor.h"
+#include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
+#include "fx/ray_search.h"
+#include "fx/tunnel_reference.h"
+#include "fx/wrap_arithmetic.h"
 
 namespace {
 
@@ -89,7 +94,7 @@ std::int32_t wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitu
         // The double value is off by far less than this from the extended one.
         const double margin = 1e-9 + magnitude * turns * 1e-12;
         if (std::fabs(y - static_cast<double>(w)) > 0.5 - margin) [[unlikely]]
-            return tunnel_wave_extended(r1, r2, period, amplitude);
+            return tunnel_wave_term_reference(r1, r2, period, amplitude);
         return w;
     }
 }
@@ -125,46 +130,32 @@ int classify(std::int32_t r1, std::int32_t r2, const TunnelSetup& setup)
     return compare_with_wall(n, wave_term<kind>(r1, r2, setup.period, setup.amplitude));
 }
 
-// Every point's search (see begin_ray_searches); a point leaves the list of
-// active points when it hits.
+// Every point's search, point by point (search_rays).
 template <WaveKind kind>
 void search_all(const TunnelSetup& setup)
 {
-    int active_count = begin_ray_searches(setup.focal_distance);
-    for (int round = 0; round < tunnel_evaluations; ++round) {
-        int kept = 0;
-        for (int a = 0; a < active_count; ++a) {
-            const int i = ray_active[a];
-            const std::int32_t x = point_x[i], y = point_y[i];
-            const std::int32_t z = ray_mid[i];
-            const std::int32_t X = divide(wrap_mul(x, z), setup.focal);
-            const std::int32_t Y = divide(wrap_mul(y, z), setup.focal);
-            const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
-            const std::int32_t R1 = wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
-            const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
-            const int side = classify<kind>(R1, R2, setup);
-            if (side == 0) {
-                const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
-                ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
-                continue;
-            }
-            continue_ray_search(i, z, side < 0 ? -1 : 0, &kept);
+    search_rays<tunnel_evaluations>(setup.focal_distance, [&setup](int i, std::int32_t z) {
+        const std::int32_t X = divide(wrap_mul(point_x[i], z), setup.focal);
+        const std::int32_t Y = divide(wrap_mul(point_y[i], z), setup.focal);
+        const std::int32_t P = wrap_add(wrap_mul(X, setup.cos_a), wrap_mul(z, setup.sin_a)) >> 15;
+        const std::int32_t R1 = wrap_sub(wrap_mul(P, setup.cos_b), wrap_mul(Y, setup.sin_b)) >> 15;
+        const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
+        const int side = classify<kind>(R1, R2, setup);
+        if (side == 0) {
+            const std::int32_t Q = wrap_sub(wrap_mul(z, setup.cos_a), wrap_mul(X, setup.sin_a)) >> 15;
+            ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
         }
-        active_count = kept;
-    }
-    end_ray_searches(active_count);
+        return side;
+    });
 }
 
-// The AVX2 search: eight points in step, every lane doing every round until
-// all eight have hit; found holds each lane's hit depth (-1: none). The
-// wall test works on the squared form (n against k^2 + k, in 32 bits for
+// The AVX2 search, eight points in step (search_lanes_avx2). The wall test
+// works on the squared form (n against k^2 + k, in 32 bits for
 // |amplitude| <= avx2_amplitude_limit) and the rational wave forms in
 // double, four lanes at a time. A lane whose wave value lies near a
 // half-integer, or whose sum of squares wrapped, is settled by the scalar
 // test.
 constexpr int avx2_amplitude_limit = 1 << 14;
-
-alignas(32) std::int32_t hit_depth[lane_count];
 
 template <WaveKind kind>
 __attribute__((target("avx2"))) __m256d wave_sine4(__m256d c, __m256d s)
@@ -215,82 +206,79 @@ __attribute__((target("avx2"))) __m256i root_at_most(__m256i n, __m256i k)
                                _mm256_set1_epi32(-1));
 }
 
+// The tunnel test of eight points (see compare_with_wall): inside the tube,
+// or within the wall's outer limit.
+template <WaveKind kind>
+struct TunnelSides {
+    __m256i sa, ca, sb, cb, magic;
+    __m128i shift;
+    __m256d scale, tie_limit;
+    const TunnelSetup* setup;
+
+    __attribute__((target("avx2"), always_inline)) LaneSides operator()(__m256i x, __m256i y, __m256i z,
+                                                                        __m256i done) const
+    {
+        const __m256i X = divide8(_mm256_mullo_epi32(x, z), magic, shift);
+        const __m256i Y = divide8(_mm256_mullo_epi32(y, z), magic, shift);
+        const __m256i P =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(X, ca), _mm256_mullo_epi32(z, sa)), 15);
+        const __m256i R1 =
+            _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(P, cb), _mm256_mullo_epi32(Y, sb)), 15);
+        const __m256i R2 =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
+        const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(R1, R1), _mm256_mullo_epi32(R2, R2));
+        __m256i w = _mm256_setzero_si256();
+        int special = _mm256_movemask_ps(_mm256_castsi256_ps(n));  // wrapped sums
+        if constexpr (kind != WaveKind::none) {
+            int tie_lo = 0, tie_hi = 0;
+            const __m128i w_lo = wave_terms4<kind>(_mm256_castsi256_si128(R1), _mm256_castsi256_si128(R2),
+                                                   scale, tie_limit, tie_lo);
+            const __m128i w_hi = wave_terms4<kind>(_mm256_extracti128_si256(R1, 1),
+                                                   _mm256_extracti128_si256(R2, 1), scale, tie_limit, tie_hi);
+            w = _mm256_inserti128_si256(_mm256_castsi128_si256(w_lo), w_hi, 1);
+            special |= tie_lo | (tie_hi << 4);
+        }
+        __m256i inside = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(inside_limit), w));
+        __m256i wall = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(wall_limit), w));
+        special &= ~_mm256_movemask_ps(_mm256_castsi256_ps(done));
+        if (special != 0) [[unlikely]] {
+            alignas(32) std::int32_t r1_lanes[8], r2_lanes[8], n_lanes[8], inside_lanes[8], wall_lanes[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(r1_lanes), R1);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(r2_lanes), R2);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(n_lanes), n);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(inside_lanes), inside);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wall_lanes), wall);
+            for (int l = 0; l < 8; ++l)
+                if (special & (1 << l)) {
+                    const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l], r2_lanes[l],
+                                                            setup->period, setup->amplitude);
+                    inside_lanes[l] = side < 0 ? -1 : 0;
+                    wall_lanes[l] = side <= 0 ? -1 : 0;
+                }
+            inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(inside_lanes));
+            wall = _mm256_load_si256(reinterpret_cast<const __m256i*>(wall_lanes));
+        }
+        return {inside, wall};
+    }
+};
+
 template <WaveKind kind>
 __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
 {
-    const __m256i sa = _mm256_set1_epi32(setup.sin_a), ca = _mm256_set1_epi32(setup.cos_a);
-    const __m256i sb = _mm256_set1_epi32(setup.sin_b), cb = _mm256_set1_epi32(setup.cos_b);
-    const __m256i magic = _mm256_set1_epi32(static_cast<int>(setup.focal.magic));
-    const __m128i shift = _mm_cvtsi32_si128(setup.focal.shift);
     const double sign = setup.period < 0 ? -1.0 : 1.0;
-    const __m256d scale = _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign);
     const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
-    const __m256d tie_limit = _mm256_set1_pd(0.5 - margin);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    alignas(32) std::int32_t r1_lanes[8], r2_lanes[8], n_lanes[8], inside_lanes[8], wall_lanes[8];
-    for (int g = 0; g < lane_groups; ++g) {
-        const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.x + 8 * g));
-        const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.y + 8 * g));
-        __m256i near = _mm256_set1_epi32(setup.focal_distance);
-        __m256i far = _mm256_set1_epi32(grid_far_depth);
-        __m256i mid = _mm256_set1_epi32((setup.focal_distance + grid_far_depth) >> 1);
-        __m256i found = _mm256_set1_epi32(-1);
-        __m256i done = _mm256_cmpgt_epi32(_mm256_add_epi32(lane, _mm256_set1_epi32(8 * g)),
-                                          _mm256_set1_epi32(grid_points - 1));
-        for (int round = 0; round < tunnel_evaluations; ++round) {
-            const __m256i X = divide8(_mm256_mullo_epi32(x, mid), magic, shift);
-            const __m256i Y = divide8(_mm256_mullo_epi32(y, mid), magic, shift);
-            const __m256i P = _mm256_srai_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(X, ca), _mm256_mullo_epi32(mid, sa)), 15);
-            const __m256i R1 =
-                _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(P, cb), _mm256_mullo_epi32(Y, sb)), 15);
-            const __m256i R2 =
-                _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(P, sb), _mm256_mullo_epi32(Y, cb)), 15);
-            const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(R1, R1), _mm256_mullo_epi32(R2, R2));
-            __m256i w = _mm256_setzero_si256();
-            int special = _mm256_movemask_ps(_mm256_castsi256_ps(n));  // wrapped sums
-            if constexpr (kind != WaveKind::none) {
-                int tie_lo = 0, tie_hi = 0;
-                const __m128i w_lo = wave_terms4<kind>(_mm256_castsi256_si128(R1), _mm256_castsi256_si128(R2),
-                                                       scale, tie_limit, tie_lo);
-                const __m128i w_hi =
-                    wave_terms4<kind>(_mm256_extracti128_si256(R1, 1), _mm256_extracti128_si256(R2, 1), scale,
-                                      tie_limit, tie_hi);
-                w = _mm256_inserti128_si256(_mm256_castsi128_si256(w_lo), w_hi, 1);
-                special |= tie_lo | (tie_hi << 4);
-            }
-            __m256i inside = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(inside_limit), w));
-            __m256i wall = root_at_most(n, _mm256_sub_epi32(_mm256_set1_epi32(wall_limit), w));
-            special &= ~_mm256_movemask_ps(_mm256_castsi256_ps(done));
-            if (special != 0) [[unlikely]] {
-                _mm256_store_si256(reinterpret_cast<__m256i*>(r1_lanes), R1);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(r2_lanes), R2);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(n_lanes), n);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(inside_lanes), inside);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(wall_lanes), wall);
-                for (int l = 0; l < 8; ++l)
-                    if (special & (1 << l)) {
-                        const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l], r2_lanes[l],
-                                                                setup.period, setup.amplitude);
-                        inside_lanes[l] = side < 0 ? -1 : 0;
-                        wall_lanes[l] = side <= 0 ? -1 : 0;
-                    }
-                inside = _mm256_load_si256(reinterpret_cast<const __m256i*>(inside_lanes));
-                wall = _mm256_load_si256(reinterpret_cast<const __m256i*>(wall_lanes));
-            }
-            const __m256i hit = _mm256_andnot_si256(done, _mm256_andnot_si256(inside, wall));
-            found = _mm256_blendv_epi8(found, mid, hit);
-            done = _mm256_or_si256(done, hit);
-            if (_mm256_movemask_epi8(done) == -1) break;
-            const __m256i new_near = _mm256_blendv_epi8(near, mid, inside);
-            far = _mm256_blendv_epi8(mid, far, inside);
-            near = new_near;
-            mid = _mm256_srai_epi32(_mm256_add_epi32(near, far), 1);
-        }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(hit_depth + 8 * g), found);
-    }
+    const TunnelSides<kind> sides{_mm256_set1_epi32(setup.sin_a),
+                                  _mm256_set1_epi32(setup.cos_a),
+                                  _mm256_set1_epi32(setup.sin_b),
+                                  _mm256_set1_epi32(setup.cos_b),
+                                  _mm256_set1_epi32(static_cast<int>(setup.focal.magic)),
+                                  _mm_cvtsi32_si128(setup.focal.shift),
+                                  _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign),
+                                  _mm256_set1_pd(0.5 - margin),
+                                  &setup};
+    search_lanes_avx2<tunnel_evaluations>(setup.focal_distance, sides);
     for (int i = 0; i < grid_points; ++i) {
-        const std::int32_t z = hit_depth[i];
+        const std::int32_t z = lane_hit_depth[i];
         if (z < 0) {
             ray_grid[i] = {0, 0, -1};
             continue;
@@ -306,20 +294,10 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
 
 }  // namespace
 
-std::int32_t tunnel_wave_extended(std::int32_t r1, std::int32_t r2, int period, int amplitude)
-{
-    const long double theta =
-        (r1 == 0 && r2 == 0) ? 0.0L : atan2l(static_cast<long double>(r2), static_cast<long double>(r1));
-    const long double argument = theta * 512.0L / static_cast<long double>(period);
-    const long double value = static_cast<long double>(amplitude) * sinl(argument);
-    // Ties to even in the default rounding mode; kept to 32 bits.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(llrintl(value)));
-}
-
 std::int32_t tunnel_wave_term(std::int32_t r1, std::int32_t r2, int period, int amplitude)
 {
     if (amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit)
-        return tunnel_wave_extended(r1, r2, period, amplitude);
+        return tunnel_wave_term_reference(r1, r2, period, amplitude);
     switch (wave_kind(period, amplitude)) {
         case WaveKind::none:
             return 0;
@@ -352,41 +330,10 @@ TunnelSetup tunnel_setup(int yaw, int roll, int focal, const std::int32_t* sine,
             amplitude > huge_amplitude_limit || amplitude < -huge_amplitude_limit};
 }
 
-}  // namespace
-
-void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
-                        int texture_offset)
+// The scalar searches, where AVX2 is missing or does not apply.
+void search_scalar(const TunnelSetup& setup)
 {
-    const WaveKind kind = wave_kind(period, amplitude);
-    if (!have_avx2() || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
-        amplitude < -avx2_amplitude_limit) {
-        cast_tunnel_points_portable(yaw, roll, focal, sine, period, amplitude, texture_offset);
-        return;
-    }
-    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
-    switch (kind) {
-        case WaveKind::none:
-            search_avx2<WaveKind::none>(setup);
-            break;
-        case WaveKind::double_angle:
-            search_avx2<WaveKind::double_angle>(setup);
-            break;
-        case WaveKind::quadruple_angle:
-            search_avx2<WaveKind::quadruple_angle>(setup);
-            break;
-        case WaveKind::octuple_angle:
-            search_avx2<WaveKind::octuple_angle>(setup);
-            break;
-        case WaveKind::general:
-            break;
-    }
-}
-
-void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_t* sine, int period,
-                                 int amplitude, int texture_offset)
-{
-    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
-    switch (wave_kind(period, amplitude)) {
+    switch (wave_kind(setup.period, setup.amplitude)) {
         case WaveKind::none:
             search_all<WaveKind::none>(setup);
             break;
@@ -401,6 +348,36 @@ void cast_tunnel_points_portable(int yaw, int roll, int focal, const std::int32_
             break;
         case WaveKind::general:
             search_all<WaveKind::general>(setup);
+            break;
+    }
+}
+
+}  // namespace
+
+void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
+                        int texture_offset)
+{
+    const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
+    const WaveKind kind = wave_kind(period, amplitude);
+    if (!may_use(InstructionSet::avx2) || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
+        amplitude < -avx2_amplitude_limit) {
+        search_scalar(setup);
+        return;
+    }
+    switch (kind) {
+        case WaveKind::none:
+            search_avx2<WaveKind::none>(setup);
+            break;
+        case WaveKind::double_angle:
+            search_avx2<WaveKind::double_angle>(setup);
+            break;
+        case WaveKind::quadruple_angle:
+            search_avx2<WaveKind::quadruple_angle>(setup);
+            break;
+        case WaveKind::octuple_angle:
+            search_avx2<WaveKind::octuple_angle>(setup);
+            break;
+        case WaveKind::general:
             break;
     }
 }

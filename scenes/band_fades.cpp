@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "assets/images.h"
+#include "fx/pixel_simd.h"
 #include "scenes/frame.h"
-#include "scenes/pixel_simd.h"
 #include "scenes/scene_values.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <emmintrin.h>
 
+#include "fx/pixel_simd.h"
+
 namespace {
 
 // Each output is min(150, (w * previous output + c + 3n) >> 5): one chain
@@ -45,16 +47,6 @@ inline __attribute__((always_inline)) void transpose8(__m128i& r0, __m128i& r1, 
     r7 = _mm_unpackhi_epi64(u3, u7);
 }
 
-__m128i load(const void* p)
-{
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
-
-void store(void* p, __m128i v)
-{
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-}
-
 // blue_inputs[k]: the blue byte of pixel k as the smear reads it, for
 // k = 0..64000 (the last is the spare pixel behind the picture).
 alignas(16) std::uint16_t blue_inputs[picture_pixels + 8];
@@ -62,8 +54,8 @@ alignas(16) std::uint16_t blue_inputs[picture_pixels + 8];
 // c + 3n for the eight pixels of lane row k..k+7.
 inline __attribute__((always_inline)) __m128i smear_input_row(int k)
 {
-    const __m128i n = load(blue_inputs + k + 1);
-    return _mm_add_epi16(_mm_add_epi16(load(blue_inputs + k), n), _mm_add_epi16(n, n));
+    const __m128i n = load16(blue_inputs + k + 1);
+    return _mm_add_epi16(_mm_add_epi16(load16(blue_inputs + k), n), _mm_add_epi16(n, n));
 }
 
 void gather_smear_inputs()
@@ -79,21 +71,21 @@ void gather_smear_inputs()
                     r6 = smear_input_row(k + 6 * segment_length),
                     r7 = smear_input_row(k + 7 * segment_length);
             transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
-            store(&smear_inputs[t][group], r0);
-            store(&smear_inputs[t + 1][group], r1);
-            store(&smear_inputs[t + 2][group], r2);
-            store(&smear_inputs[t + 3][group], r3);
-            store(&smear_inputs[t + 4][group], r4);
-            store(&smear_inputs[t + 5][group], r5);
-            store(&smear_inputs[t + 6][group], r6);
-            store(&smear_inputs[t + 7][group], r7);
+            store16(&smear_inputs[t][group], r0);
+            store16(&smear_inputs[t + 1][group], r1);
+            store16(&smear_inputs[t + 2][group], r2);
+            store16(&smear_inputs[t + 3][group], r3);
+            store16(&smear_inputs[t + 4][group], r4);
+            store16(&smear_inputs[t + 5][group], r5);
+            store16(&smear_inputs[t + 6][group], r6);
+            store16(&smear_inputs[t + 7][group], r7);
         }
 }
 
 __m128i blue_bytes8(const Pixel* image)
 {
     const __m128i low = _mm_set1_epi32(0xFF);
-    return _mm_packs_epi32(_mm_and_si128(load(image), low), _mm_and_si128(load(image + 4), low));
+    return _mm_packs_epi32(_mm_and_si128(load16(image), low), _mm_and_si128(load16(image + 4), low));
 }
 
 unsigned smear_step(unsigned previous, unsigned input, unsigned w)
@@ -109,11 +101,11 @@ void run_segments_from_zero(unsigned w)
     __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
     for (int t = 0; t < segment_length; ++t) {
         a = _mm_min_epi16(
-            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weight), load(&smear_inputs[t][0])), 5));
+            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, weight), load16(&smear_inputs[t][0])), 5));
         b = _mm_min_epi16(
-            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, weight), load(&smear_inputs[t][8])), 5));
-        store(&smear_outputs[t][0], a);
-        store(&smear_outputs[t][8], b);
+            cap, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, weight), load16(&smear_inputs[t][8])), 5));
+        store16(&smear_outputs[t][0], a);
+        store16(&smear_outputs[t][8], b);
     }
 }
 
@@ -138,7 +130,7 @@ __m128i grey_quad(__m128i bytes_twice, bool high)
 {
     const __m128i quads =
         high ? _mm_unpackhi_epi16(bytes_twice, bytes_twice) : _mm_unpacklo_epi16(bytes_twice, bytes_twice);
-    return _mm_and_si128(quads, _mm_set1_epi32(0x00FFFFFF));
+    return colour_part(quads);
 }
 
 // Colour bytes from the outputs, each (o * fade) >> 8; the 4th byte kept,
@@ -153,9 +145,9 @@ void write_smear_outputs(Pixel* image, const Pixel* mask, bool fourth_bytes_zero
     const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i low = _mm_set1_epi32(0xFF);
     const auto kept = [&](const Pixel* p, int i) {
-        const __m128i old = _mm_and_si128(load(p), fourth);
+        const __m128i old = _mm_and_si128(load16(p), fourth);
         if (mask == nullptr) return old;
-        return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(load(mask + i), low), zero), old);
+        return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(load16(mask + i), low), zero), old);
     };
     const auto write_row = [&](__m128i outputs, int k) {
         Pixel* p = image + k;
@@ -168,15 +160,15 @@ void write_smear_outputs(Pixel* image, const Pixel* mask, bool fourth_bytes_zero
             lo = _mm_or_si128(lo, kept(p, k));
             hi = _mm_or_si128(hi, kept(p + 4, k + 4));
         }
-        store(p, lo);
-        store(p + 4, hi);
+        store16(p, lo);
+        store16(p + 4, hi);
     };
     for (int t = 0; t < segment_length; t += 8)
         for (int group = 0; group < smear_lanes; group += 8) {
-            __m128i r0 = load(&smear_outputs[t][group]), r1 = load(&smear_outputs[t + 1][group]),
-                    r2 = load(&smear_outputs[t + 2][group]), r3 = load(&smear_outputs[t + 3][group]),
-                    r4 = load(&smear_outputs[t + 4][group]), r5 = load(&smear_outputs[t + 5][group]),
-                    r6 = load(&smear_outputs[t + 6][group]), r7 = load(&smear_outputs[t + 7][group]);
+            __m128i r0 = load16(&smear_outputs[t][group]), r1 = load16(&smear_outputs[t + 1][group]),
+                    r2 = load16(&smear_outputs[t + 2][group]), r3 = load16(&smear_outputs[t + 3][group]),
+                    r4 = load16(&smear_outputs[t + 4][group]), r5 = load16(&smear_outputs[t + 5][group]),
+                    r6 = load16(&smear_outputs[t + 6][group]), r7 = load16(&smear_outputs[t + 7][group]);
             transpose8(r0, r1, r2, r3, r4, r5, r6, r7);
             const int k = group * segment_length + t;
             write_row(r0, k);
@@ -211,8 +203,8 @@ void smear_frame(Pixel* image, int w)
 {
     __m128i fourth = _mm_setzero_si128();
     for (int k = 0; k < picture_pixels; k += 8) {
-        fourth = _mm_or_si128(fourth, _mm_or_si128(load(image + k), load(image + k + 4)));
-        store(blue_inputs + k, blue_bytes8(image + k));
+        fourth = _mm_or_si128(fourth, _mm_or_si128(load16(image + k), load16(image + k + 4)));
+        store16(blue_inputs + k, blue_bytes8(image + k));
     }
     blue_inputs[picture_pixels] = static_cast<std::uint16_t>(image[picture_pixels] & 0xFFu);
     smear_blue_inputs(image, nullptr, no_fourth_bytes(fourth), w, 256);
@@ -225,13 +217,14 @@ void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* pla
     __m128i fourth = _mm_setzero_si128();
     for (int k = 0; k < picture_pixels; k += 8) {
         const __m128i outside =
-            _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(load(mask + k), low), zero),
-                            _mm_cmpeq_epi32(_mm_and_si128(load(mask + k + 4), low), zero));
+            _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(load16(mask + k), low), zero),
+                            _mm_cmpeq_epi32(_mm_and_si128(load16(mask + k + 4), low), zero));
         const __m128i values =
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plasma + k)), zero);
-        fourth = _mm_or_si128(fourth, _mm_or_si128(load(image + k), load(image + k + 4)));
+        fourth = _mm_or_si128(fourth, _mm_or_si128(load16(image + k), load16(image + k + 4)));
         const __m128i blue = blue_bytes8(image + k);
-        store(blue_inputs + k, _mm_or_si128(_mm_and_si128(outside, values), _mm_andnot_si128(outside, blue)));
+        store16(blue_inputs + k,
+                _mm_or_si128(_mm_and_si128(outside, values), _mm_andnot_si128(outside, blue)));
     }
     blue_inputs[picture_pixels] = static_cast<std::uint16_t>(image[picture_pixels] & 0xFFu);
     smear_blue_inputs(image, mask, no_fourth_bytes(fourth), w, fade);

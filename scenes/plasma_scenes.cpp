@@ -4,11 +4,12 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
+#include "fx/pixel_simd.h"
 #include "scenes/frame.h"
-#include "scenes/pixel_simd.h"
 #include "scenes/plasma_field.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
+#include "scenes/schedule.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct RevealBand {
     int first_row;
     int end_row;  // exclusive
 };
-constexpr RevealBand reveal_bands[3] = {{100304, 0, 70}, {124518, 70, 130}, {149532, 130, 200}};
+constexpr RevealBand reveal_bands[3] = {{scene2_start, 0, 70}, {124518, 70, 130}, {149532, 130, 200}};
 constexpr std::int32_t reveal_delay = 1024;
 
 enum class RevealStep { none, black, copy };

@@ -4,10 +4,10 @@
 
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
+#include "fx/pixel_simd.h"
 #include "fx/planes.h"
 #include "fx/tunnel.h"
 #include "scenes/frame.h"
-#include "scenes/pixel_simd.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
 

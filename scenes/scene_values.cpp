@@ -2,23 +2,28 @@
 
 #include <cmath>
 
+#include "scenes/extended_sine.h"
 #include "scenes/schedule.h"
 
 namespace {
 
 // The double nearest to pi, widened: the constant the FPU is loaded with.
-constexpr long double pi = static_cast<long double>(3.141592653589793);
+const FpuReal pi = static_cast<FpuReal>(3.141592653589793);
 
 }  // namespace
 
-long double fpu_sin(long double x)
+FpuReal fpu_sin(FpuReal x)
 {
+#if LDBL_MANT_DIG == 64 && !defined(BRONDAVO_EMULATED_FPU)
     return sinl(static_cast<double>(x));
+#else
+    return extended_sine(static_cast<double>(x));
+#endif
 }
 
 PlasmaWindow plasma_window(std::int32_t now)
 {
-    const long double t = now;
+    const FpuReal t = now;
     return {static_cast<int>(64.0L * fpu_sin(pi * t / 16384.0L)),
             static_cast<int>(80.0L * fpu_sin(pi * t / 32768.0L))};
 }
@@ -56,7 +61,7 @@ std::int32_t sparkle_target(std::int32_t now)
 
 int logo_weight(std::int32_t now)
 {
-    const long double t = now;
+    const FpuReal t = now;
     return static_cast<int>(fpu_sin(t * pi / 32.0L) * 127.0L + 128.0L);
 }
 
@@ -73,13 +78,13 @@ int tunnel_period(int cycle)
 
 int tunnel_amplitude(int cycle)
 {
-    const long double c = cycle;
+    const FpuReal c = cycle;
     return static_cast<int>(500.0L * fpu_sin(pi * c / 4096.0L));
 }
 
 int planes_focal_distance(int cycle)
 {
-    const long double c = cycle;
+    const FpuReal c = cycle;
     return static_cast<int>(100.0L * fpu_sin(pi * c / 8192.0L) + 200.0L);
 }
 
@@ -103,8 +108,8 @@ int stripe_offset(std::int32_t now)
 
 int smear_weight(std::int32_t now, int divisor)
 {
-    const long double u = now >> 8;
-    return static_cast<int>(29.0L + fpu_sin(pi * u / static_cast<long double>(divisor))) & 0xFF;
+    const FpuReal u = now >> 8;
+    return static_cast<int>(29.0L + fpu_sin(pi * u / static_cast<FpuReal>(divisor))) & 0xFF;
 }
 
 int closing_volume(std::int32_t now)

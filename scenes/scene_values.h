@@ -3,21 +3,22 @@
 // pixel loops so that every one of them can be checked on its own.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
-// The timeline: each scene owns [start, next start).
-constexpr std::int32_t scene1_start = 0;
-constexpr std::int32_t scene2_start = 100304;
-constexpr std::int32_t scene3_start = 201608;
-constexpr std::int32_t scene4_start = 249036;
-constexpr std::int32_t scene5_start = 301468;
-constexpr std::int32_t scene6_start = 502987;
-constexpr std::int32_t scene7_start = 612763;
-constexpr std::int32_t scene8_start = 704538;
-constexpr std::int32_t scene9_start = 806094;
+#include "scenes/extended.h"
+#include "scenes/schedule.h"
+
+// The FPU's extended precision: long double where that is the PC's 80-bit
+// type, elsewhere (WebAssembly) the same steps emulated exactly.
+#if LDBL_MANT_DIG == 64 && !defined(BRONDAVO_EMULATED_FPU)
+using FpuReal = long double;
+#else
+using FpuReal = Extended;
+#endif
 
 // sin(x) as the FPU takes it: x rounded to double, the sine in extended.
-long double fpu_sin(long double x);
+FpuReal fpu_sin(FpuReal x);
 
 // Scenes 1 and 2: the window over AngleTable and scene 1's fade-in.
 struct PlasmaWindow {
@@ -33,8 +34,8 @@ struct BandFadeTimes {
     std::int32_t turn;
     std::int32_t end;
 };
-constexpr BandFadeTimes band_fade_first_times{201608, 230876, 249036};
-constexpr BandFadeTimes band_fade_second_times{249036, 281806, 301468};
+constexpr BandFadeTimes band_fade_first_times{scene3_start, 230876, scene4_start};
+constexpr BandFadeTimes band_fade_second_times{scene4_start, 281806, scene5_start};
 int band_fade_factor(BandFadeTimes times, std::int32_t now);
 
 // Scene 5.

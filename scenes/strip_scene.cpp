@@ -4,9 +4,9 @@
 
 #include "assets/images.h"
 #include "fx/frame_ops.h"
+#include "fx/pixel_math.h"
+#include "fx/pixel_simd.h"
 #include "scenes/frame.h"
-#include "scenes/pixel_math.h"
-#include "scenes/pixel_simd.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
 #include "scenes/sparkle_random.h"

@@ -9,10 +9,11 @@
 #include "assets/lookup_tables_reference.h"
 #include "fx/grid_cell.h"
 #include "fx/image.h"
+#include "fx/instruction_sets.h"
 #include "fx/planes.h"
 #include "fx/ray_grid.h"
-#include "fx/raycast_reference.h"
 #include "fx/tunnel.h"
+#include "fx/tunnel_reference.h"
 #include "scenes/scene_values.h"
 
 namespace {
@@ -79,6 +80,14 @@ void BM_cast_tunnel_reference_scene_cycle(benchmark::State& state)
     }
 }
 
+// The point-by-point search of CPUs without AVX2.
+void BM_cast_tunnel_points_scene_cycle_scalar(benchmark::State& state)
+{
+    limit_instruction_set(InstructionSet::avx);
+    BM_cast_tunnel_points_scene_cycle(state);
+    limit_instruction_set(cpu_instruction_set());
+}
+
 void BM_cast_planes_scene_cycle(benchmark::State& state)
 {
     prepare();
@@ -103,12 +112,23 @@ void BM_cast_planes_points_scene_cycle(benchmark::State& state)
     }
 }
 
+void BM_cast_planes_points_scene_cycle_scalar(benchmark::State& state)
+{
+    limit_instruction_set(InstructionSet::avx);
+    BM_cast_planes_points_scene_cycle(state);
+    limit_instruction_set(cpu_instruction_set());
+}
+
 // The 640 cells of tunnel frames spread over the cycle, without the cast:
 // the grids are cast beforehand. Per pixel it is the time over 64,000.
-template <void (*draw)(int, int, int, int, GridPoint, GridPoint, GridPoint, GridPoint, Pixel*, const Pixel*)>
-void draw_cells(benchmark::State& state)
+// The cells' paths up to limit only.
+void draw_cells(benchmark::State& state, InstructionSet limit)
 {
     prepare();
+    if (limit > cpu_instruction_set()) {
+        state.SkipWithError("this CPU does not run the path");
+        return;
+    }
     constexpr int frames = 64;
     std::vector<GridPoint> grids(frames * grid_points);
     for (int f = 0; f < frames; ++f) {
@@ -117,6 +137,7 @@ void draw_cells(benchmark::State& state)
                            raycast_texture_offset(cycle));
         std::copy(ray_grid, ray_grid + grid_points, grids.begin() + f * grid_points);
     }
+    limit_instruction_set(limit);
     int f = 0;
     for (auto _ : state) {
         const GridPoint* grid = grids.data() + f * grid_points;
@@ -125,31 +146,39 @@ void draw_cells(benchmark::State& state)
             const GridPoint* top = grid + r * grid_columns;
             const GridPoint* bottom = top + grid_columns;
             for (int c = 0; c < grid_columns - 1; ++c)
-                draw(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1], bottom[c + 1], bottom[c],
-                     bench_frame, bench_texture);
+                draw_grid_cell(10 * c, 10 * r, 10 * c + 10, 10 * r + 10, top[c], top[c + 1], bottom[c + 1],
+                               bottom[c], bench_frame, bench_texture);
         }
         benchmark::ClobberMemory();
     }
+    limit_instruction_set(cpu_instruction_set());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * picture_pixels);
 }
 
 void BM_draw_grid_cells_640(benchmark::State& state)
 {
-    draw_cells<draw_grid_cell>(state);
+    draw_cells(state, cpu_instruction_set());
 }
 
-// The form used on CPUs without AVX.
-void BM_draw_grid_cells_640_portable(benchmark::State& state)
+// The paths of CPUs without AVX2, and without AVX.
+void BM_draw_grid_cells_640_avx(benchmark::State& state)
 {
-    draw_cells<draw_grid_cell_portable>(state);
+    draw_cells(state, InstructionSet::avx);
+}
+void BM_draw_grid_cells_640_sse2(benchmark::State& state)
+{
+    draw_cells(state, InstructionSet::sse2);
 }
 
 }  // namespace
 
 BENCHMARK(BM_cast_tunnel_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_points_scene_cycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_tunnel_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_reference_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_planes_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_draw_grid_cells_640_portable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_grid_cells_640_avx)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_grid_cells_640_sse2)->Unit(benchmark::kMicrosecond);

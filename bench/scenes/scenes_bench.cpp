@@ -71,39 +71,39 @@ void scene_frames(benchmark::State& state, void (*draw)(std::int32_t), std::int3
 
 void BM_scene1_plasma_intro(benchmark::State& s)
 {
-    scene_frames(s, draw_plasma_intro, 0, 100304);
+    scene_frames(s, draw_plasma_intro, scene1_start, scene2_start);
 }
 void BM_scene2_plasma_reveal(benchmark::State& s)
 {
-    scene_frames(s, draw_plasma_reveal, 100304, 201608);
+    scene_frames(s, draw_plasma_reveal, scene2_start, scene3_start);
 }
 void BM_scene3_band_fade_first(benchmark::State& s)
 {
-    scene_frames(s, draw_band_fade_first, 201608, 249036);
+    scene_frames(s, draw_band_fade_first, scene3_start, scene4_start);
 }
 void BM_scene4_band_fade_second(benchmark::State& s)
 {
-    scene_frames(s, draw_band_fade_second, 249036, 301468);
+    scene_frames(s, draw_band_fade_second, scene4_start, scene5_start);
 }
 void BM_scene5_strip(benchmark::State& s)
 {
-    scene_frames(s, draw_strip_scene, 301468, 502987);
+    scene_frames(s, draw_strip_scene, scene5_start, scene6_start);
 }
 void BM_scene6_tunnel(benchmark::State& s)
 {
-    scene_frames(s, draw_tunnel_scene, 502987, 612763);
+    scene_frames(s, draw_tunnel_scene, scene6_start, scene7_start);
 }
 void BM_scene7_planes(benchmark::State& s)
 {
-    scene_frames(s, draw_planes_scene, 612763, 704538);
+    scene_frames(s, draw_planes_scene, scene7_start, scene8_start);
 }
 void BM_scene8_stripes(benchmark::State& s)
 {
-    scene_frames(s, draw_stripes_scene, 704538, 806094);
+    scene_frames(s, draw_stripes_scene, scene8_start, scene9_start);
 }
 void BM_scene9_closing(benchmark::State& s)
 {
-    scene_frames(s, draw_closing_scene, 806094, 906094);
+    scene_frames(s, draw_closing_scene, scene9_start, show_end);
 }
 
 // One iteration is one frame of the whole show at about seventy frames a
@@ -113,7 +113,7 @@ void BM_whole_show_frame(benchmark::State& s)
     scene_frames(s, render_scenes, 655, show_end);
 }
 
-// The closing scenes' smear: the plain serial operation and the scenes'
+// The closing scenes' smear: the serial frame operation and the scenes'
 // parallel version of it, on a frame of scene 8.
 alignas(64) FrameBuffer filter_frame;
 
@@ -124,7 +124,7 @@ void filter_bench(benchmark::State& state, void (*filter)(Pixel*))
         return;
     }
     reset_show_state();
-    for (std::int32_t now = 704538; now < 720000; now += frame_step) draw_stripes_scene(now);
+    for (std::int32_t now = scene8_start; now < 720000; now += frame_step) draw_stripes_scene(now);
     for (auto _ : state) {
         std::memcpy(filter_frame, frame, sizeof frame);
         filter(filter_frame);
@@ -132,7 +132,7 @@ void filter_bench(benchmark::State& state, void (*filter)(Pixel*))
     }
 }
 
-void BM_smear_rows_plain(benchmark::State& s)
+void BM_smear_rows_serial(benchmark::State& s)
 {
     filter_bench(s, [](Pixel* p) { smear_rows(p, picture_pixels, 29); });
 }
@@ -143,7 +143,7 @@ void BM_smear_frame(benchmark::State& s)
 
 }  // namespace
 
-BENCHMARK(BM_smear_rows_plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_smear_rows_serial)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_smear_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene1_plasma_intro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene2_plasma_reveal)->Unit(benchmark::kMicrosecond);

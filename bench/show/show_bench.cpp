@@ -12,8 +12,11 @@
 #include <string>
 
 #include "bench/startup_stages.h"
-#include "tools/brondavo-render/headless_show.h"
-#include "tools/brondavo-render/show_times.h"
+#include "scenes/frame.h"
+#include "scenes/schedule.h"
+#include "tools/common/headless_show.h"
+#include "tools/common/show_times.h"
+#include "video/present.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ bool start_once()
     // The loader reads brondavo.dat from the current directory, as the program does.
     if (chdir(BRONDAVO_BINARY_DIR) != 0) return false;
     std::string error;
-    ok = start_headless_show(nullptr, 32, &error);
+    ok = start_headless_show("brondavo.dat", 32, &error);
     if (!ok) std::fprintf(stderr, "show bench: %s\n", error.c_str());
     return ok;
 }

@@ -108,7 +108,7 @@ void display_hold_text_screen()
 {
     if (!display_text_screen_open()) return;
     hand_over_text();
-    while (!host_key_waiting() && !host_close_was_requested()) wait_for_host_key(1000);
+    while (host_keys_waiting() == 0 && !host_close_was_requested()) wait_for_host_key(1000);
 }
 
 void display_shutdown()

@@ -1,6 +1,8 @@
 // The keyboard BIOS, int 16h, over a key buffer like the BIOS's own ring.
-// Keys come from the terminal in text mode and from the window in graphics
-// mode; the headless stand-in's caller puts them in itself.
+// Keys come from the terminal and from the window (in text mode when it shows
+// the text screen), through
+// the keyboard's hand-off (keyboard.h), which holds whatever the ring has no
+// room for; the headless stand-in's caller puts them in itself.
 #include "platform/private/keyboard_bios.h"
 
 #include "platform/dos_extender.h"
@@ -12,60 +14,72 @@
 
 namespace {
 
-// The BIOS's 16-word ring holds 15 keys; a key typed into a full buffer is lost.
+// The BIOS's 16-word ring holds 15 keys; it refuses a key when full (the
+// hand-off keeps the host's keys until there is room).
 constexpr int ring_size = 16;
 int ring[ring_size];
 int head = 0;
 int tail = 0;
 
-bool graphics_source()
+// How often a key wait looks at the window while it waits on the terminal.
+constexpr int window_look_ms = 16;
+
+bool graphics_mode()
 {
-    return !platform_is_headless() && video_mode() != text_mode;
+    return video_mode() != text_mode;
 }
 
-// In text mode keys come from the terminal and, when the window shows the
-// text screen, from the window too.
-bool text_screen_source()
+// The window gives keys in graphics mode, and in text mode too when it shows
+// the text screen.
+bool window_gives_keys()
 {
-    return !platform_is_headless() && video_mode() == text_mode && display_text_screen_open();
+    return graphics_mode() || display_text_screen_open();
 }
 
-bool no_window_key()
-{
-    return !host_key_waiting();
-}
-
+// In graphics mode the window gives keys and the terminal stays in character
+// mode, so that keys typed there during the show are the program's and are
+// not echoed; in text mode the terminal is put back after each look.
 void gather_keys()
 {
-    if (platform_is_headless()) return;
-    if (graphics_source()) {
-        display_service();
-        return;
+    if (!platform_is_headless()) {
+        if (window_gives_keys()) display_service();
+        terminal_poll_keys(graphics_mode());
     }
-    if (text_screen_source()) display_service();
-    terminal_poll_keys();
+    take_host_keys();
 }
 
 int wait_for_key()
 {
     int code = 0;
     for (;;) {
-        if (key_buffer_take(&code)) return code;
-        if (platform_is_headless()) return no_more_keys_code;
-        // A closed window gives no more keys: every later wait is answered as No.
-        if (host_close_was_requested() && (graphics_source() || text_screen_source()))
-            return no_more_keys_code;
-        if (graphics_source()) {
-            display_wait(16);
-        } else if (text_screen_source()) {
-            display_service();
-            if (key_buffer_peek(&code)) continue;
-            // With the terminal at its end (none, as from a desktop), the window's keys still come.
-            if (terminal_wait_key_while(no_window_key) < 0) display_wait(100);
-        } else if (!terminal_wait_key()) {
-            return no_more_keys_code;
+        take_host_keys();
+        if (key_buffer_take(&code)) break;
+        if (host_close_was_requested() || platform_is_headless()) {
+            code = no_more_keys_code;
+            break;
+        }
+        const bool window = window_gives_keys();
+        if (terminal_can_give_keys()) {
+            terminal_wait_key(window ? window_look_ms : -1, true);
+            if (window) display_service();
+        } else if (window) {
+            display_wait(window_look_ms);
+        } else {
+            code = no_more_keys_code;
+            break;
         }
     }
+    if (!platform_is_headless() && !graphics_mode()) terminal_restore();
+    return code;
+}
+
+// A close requested: once the keys in the ring are read, Escape is always waiting.
+bool peek_key(int* code)
+{
+    if (key_buffer_peek(code)) return true;
+    if (!host_close_was_requested()) return false;
+    *code = no_more_keys_code;
+    return true;
 }
 
 // Functions 00h and 01h are the 84-key keyboard's: a grey key's E0h is given as 0.
@@ -113,7 +127,7 @@ void keyboard_bios(RealModeRegisters* r)
         case 0x01:
         case 0x11:
             gather_keys();
-            if (key_buffer_peek(&code)) {
+            if (peek_key(&code)) {
                 r->ax = static_cast<std::uint16_t>(ah == 0x01 ? without_grey(code) : code);
                 r->flags &= static_cast<std::uint16_t>(~zero_flag);
             } else {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/private/sound_card_buffer.h"
 
@@ -18,8 +19,26 @@ namespace {
 // it may change the period.
 constexpr int device_period_frames = 1024;
 
+// SDL 2.26 asks PulseAudio (or PipeWire's server for it) for a buffer of one
+// period, 23 ms: on a busy machine SDL's thread may wait longer than that
+// for a CPU, and the server then plays silence and skips what came late.
+// libpulse takes a client's own buffer length from PULSE_LATENCY_MSEC, the
+// one way to ask through SDL: about what the card's own 16,000-byte buffer
+// holds. The period stays as it is, and so do the card's buffer and how far
+// the mixer runs ahead of the show. A user's own setting wins.
+constexpr const char* server_buffer_ms = "90";
+
 SDL_AudioDeviceID device = 0;
 char error_text[256] = "";
+
+// Once, on the program's thread, before the first stream is made.
+void ask_for_server_buffer()
+{
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    setenv("PULSE_LATENCY_MSEC", server_buffer_ms, 0);
+}
 
 void set_error(const char* what)
 {
@@ -81,6 +100,7 @@ struct QuietStderr {
 bool sound_output_present()
 {
     if (device != 0) return true;
+    ask_for_server_buffer();
     const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec obtained{};
@@ -92,6 +112,7 @@ bool sound_output_present()
 
 bool sound_output_open(int frequency, int* period_frames)
 {
+    ask_for_server_buffer();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         set_error("SDL audio");
         return false;

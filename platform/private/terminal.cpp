@@ -1,28 +1,36 @@
-// The terminal as the text-mode keyboard: character mode without echo only
-// while a key is waited for or polled, and put back at once afterwards.
+// The terminal as a keyboard: character mode without echo while keys are
+// waited for or polled, or held so for the show, and put back afterwards.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/private/terminal.h"
 
-#include "platform/private/keyboard_bios.h"
+#include "platform/private/keyboard.h"
+#include "platform/private/terminal_guard.h"
 #include "platform/private/terminal_keys.h"
 
 namespace {
 
+using steady = std::chrono::steady_clock;
+
 constexpr int input = STDIN_FILENO;
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int sequence_gap_ms = 40;
+// Polls come with every frame of the show; nobody types faster than this.
+constexpr auto poll_interval = std::chrono::milliseconds(1);
 
 termios found_settings;
 termios character_settings;
 volatile sig_atomic_t in_character_mode = 0;
 bool input_ended = false;
+steady::time_point last_poll{};
+steady::time_point last_arrival{};
 
 unsigned char pending[64];
 int pending_count = 0;
@@ -32,19 +40,22 @@ void enter_character_mode()
     if (in_character_mode || !isatty(input)) return;
     termios t;
     if (tcgetattr(input, &t) != 0) return;
+    terminal_guard_start();
     found_settings = t;
     t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     character_settings = t;
-    // The flag goes up before the change, so a signal in between restores too.
+    // Announced before the change, so a signal or a kill in between restores too.
+    terminal_guard_arm(found_settings);
     in_character_mode = 1;
     tcsetattr(input, TCSANOW, &t);
 }
 
-void leave_character_mode()
+int ms_since(steady::time_point then)
 {
-    terminal_restore();
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - then).count());
 }
 
 // Waits up to timeout_ms (-1: for ever) for bytes and appends what is there.
@@ -56,7 +67,7 @@ bool read_more(int timeout_ms)
     int ready;
     do ready = poll(&p, 1, timeout_ms);
     while (ready < 0 && errno == EINTR);
-    if (ready < 0 && errno != EINTR) {
+    if (ready < 0) {
         input_ended = true;  // standard input closed
         return false;
     }
@@ -69,22 +80,31 @@ bool read_more(int timeout_ms)
         return false;
     }
     pending_count += static_cast<int>(n);
+    last_arrival = steady::now();
     return true;
 }
 
-// Turns the pending bytes into keys, waiting briefly for the rest of a
-// sequence that has begun. Returns the number of keys put in the buffer.
-int decode_pending()
+// Turns the pending bytes into keys for the keyboard. A sequence that has
+// begun may take sequence_gap_ms after its last byte for the rest: waited
+// for here when `may_wait`, else finished by a later call.
+int decode_pending(bool may_wait)
 {
     int keys = 0;
     while (pending_count > 0) {
         int used = 0;
         int code = decode_terminal_key(pending, pending_count, input_ended, &used);
         if (code == terminal_needs_more) {
-            if (read_more(sequence_gap_ms)) continue;
+            const int left = sequence_gap_ms - ms_since(last_arrival);
+            if (left > 0) {
+                if (!may_wait) break;
+                if (read_more(left)) continue;
+            }
             code = decode_terminal_key(pending, pending_count, true, &used);
         }
-        if (code >= 0 && key_buffer_put(code)) ++keys;
+        if (code >= 0) {
+            host_key_pressed(code);
+            ++keys;
+        }
         if (used <= 0) used = 1;
         std::memmove(pending, pending + used, static_cast<std::size_t>(pending_count - used));
         pending_count -= used;
@@ -94,47 +114,48 @@ int decode_pending()
 
 }  // namespace
 
-void terminal_poll_keys()
+void terminal_poll_keys(bool hold)
 {
-    enter_character_mode();
-    while (read_more(0)) {}
-    decode_pending();
-    leave_character_mode();
+    const steady::time_point now = steady::now();
+    if (terminal_can_give_keys() && now - last_poll >= poll_interval) {
+        last_poll = now;
+        enter_character_mode();
+        while (read_more(0)) decode_pending(false);
+        decode_pending(false);
+    }
+    if (!hold) terminal_restore();
 }
 
-bool terminal_wait_key()
+bool terminal_wait_key(int timeout_ms, bool hold)
 {
     enter_character_mode();
-    bool got = false;
+    const steady::time_point start = steady::now();
+    bool got = decode_pending(false) > 0;
     while (!got) {
-        if (pending_count == 0 && !read_more(-1)) break;
-        got = decode_pending() > 0;
+        const int left = timeout_ms < 0 ? -1 : timeout_ms - ms_since(start);
+        if (timeout_ms >= 0 && left <= 0) break;
+        if (pending_count == 0 && !read_more(left)) {
+            if (input_ended || timeout_ms >= 0) break;
+            continue;
+        }
+        got = decode_pending(true) > 0;
     }
-    leave_character_mode();
+    if (!hold) terminal_restore();
     return got;
 }
 
-int terminal_wait_key_while(bool (*keep_waiting)())
+bool terminal_can_give_keys()
 {
-    constexpr int check_ms = 20;
-    enter_character_mode();
-    int result = 0;
-    while (result == 0 && keep_waiting()) {
-        if (pending_count == 0 && !read_more(check_ms)) {
-            if (input_ended) result = -1;
-            continue;
-        }
-        if (decode_pending() > 0) result = 1;
-    }
-    leave_character_mode();
-    return result;
+    return !input_ended || pending_count > 0;
 }
 
 void terminal_restore()
 {
-    if (!in_character_mode) return;
-    tcsetattr(input, TCSANOW, &found_settings);
-    in_character_mode = 0;
+    if (in_character_mode) {
+        tcsetattr(input, TCSANOW, &found_settings);
+        in_character_mode = 0;
+    }
+    terminal_guard_disarm();
 }
 
 int terminal_suspend()
@@ -147,6 +168,7 @@ int terminal_suspend()
 void terminal_resume(int was_in_character_mode)
 {
     if (!was_in_character_mode) return;
+    terminal_guard_arm(found_settings);
     in_character_mode = 1;
     tcsetattr(input, TCSANOW, &character_settings);
 }

@@ -115,7 +115,9 @@ TEST_F(EndToEnd, AcceptedModeOpensTheWindowAndEscapeThereEndsTheShow)
     std::string window;
     ASSERT_TRUE(eventually([&] { return !(window = visible_window(x.display)).empty(); }, 15000))
         << session.output;
-    EXPECT_TRUE(terminal_as_found(session)) << "character mode outside a key wait";
+    // During the show the terminal takes single keys without echo too.
+    EXPECT_TRUE(eventually([&] { return terminal_in_character_mode(session); }, 5000))
+        << "keys typed in the terminal during the show would be echoed";
     Screenshot shot;
     ASSERT_TRUE(
         eventually([&] { return take_screenshot(x.display, window, &shot) && has_picture(shot); }, 20000))

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "fx/grid_cell.h"
+#include "fx/grid_cell_reference.h"
 #include "fx/image.h"
 #include "fx/ray_grid.h"
-#include "fx/raycast_reference.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
 
 namespace {
@@ -206,12 +207,9 @@ GridPoint random_point(std::uint32_t& seed, bool may_miss)
             static_cast<std::int32_t>(c % 32768)};
 }
 
-using CellFunction = void (*)(int, int, int, int, GridPoint, GridPoint, GridPoint, GridPoint, Pixel*,
-                              const Pixel*);
-
-// A fast form against the straightforward one over many cells, all sizes
-// the limits allow near the casters' 10 x 10, with missing corners.
-void expect_matches_on_random_cells(CellFunction draw)
+// draw_grid_cell against the reference over many cells, all sizes the
+// limits allow near the casters' 10 x 10, with missing corners.
+void expect_matches_on_random_cells()
 {
     std::vector<Pixel> tex(texture_pixels);
     for (int t = 0; t < texture_pixels; ++t) tex[t] = mix(static_cast<std::uint32_t>(t) * 3u + 1u);
@@ -225,22 +223,27 @@ void expect_matches_on_random_cells(CellFunction draw)
         const int y0 = static_cast<int>(mix(seed ^ 11) % static_cast<std::uint32_t>(200 - h + 1));
         const GridPoint tl = random_point(seed, true), tr = random_point(seed, true);
         const GridPoint br = random_point(seed, true), bl = random_point(seed, true);
-        draw(x0, y0, x0 + w, y0 + h, tl, tr, br, bl, got.data(), tex.data());
+        draw_grid_cell(x0, y0, x0 + w, y0 + h, tl, tr, br, bl, got.data(), tex.data());
         draw_grid_cell_reference(x0, y0, x0 + w, y0 + h, tl, tr, br, bl, want.data(), tex.data());
         ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(Pixel))) << n;
     }
 }
 
-TEST(GridCell, MatchesTheStraightforwardFormOnRandomCells)
+TEST(GridCell, MatchesTheReferenceOnRandomCells)
 {
-    expect_matches_on_random_cells(draw_grid_cell);
+    expect_matches_on_random_cells();
 }
 
-// The form used on CPUs without AVX.
-TEST(GridCell, PortableFormMatchesTheStraightforwardFormOnRandomCells)
+// Each of the 10 x 10 cell's paths (SSE2, the same in the AVX encoding, and
+// AVX2), whichever this CPU would take.
+using GridCellPaths = EachInstructionSet;
+
+TEST_P(GridCellPaths, MatchTheReferenceOnRandomCells)
 {
-    expect_matches_on_random_cells(draw_grid_cell_portable);
+    expect_matches_on_random_cells();
 }
+
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(GridCellPaths);
 
 // Negative depths are outside what the casters produce; the weight then
 // exceeds 256 and each byte keeps its own low 8 bits.

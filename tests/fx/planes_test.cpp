@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "assets/lookup_tables_reference.h"
 #include "fx/image.h"
 #include "fx/planes.h"
+#include "fx/planes_reference.h"
 #include "fx/ray_grid.h"
-#include "fx/raycast_reference.h"
 #include "scenes/scene_values.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
 #include "tests/fx/support/ray_fixtures.h"
 
@@ -107,46 +107,42 @@ PlanesArgs scene_args(int cycle)
     return {4000, cycle, planes_focal_distance(cycle), raycast_texture_offset(cycle)};
 }
 
-// Every 7th frame of scene 7's cycle (9,363 frames), and arguments across the
-// callers' limits (small focal distances wrap the products; angles past a
-// full turn).
-TEST(Planes, FastCastMatchesTheStraightforwardForm)
+// Arguments across the callers' limits: small focal distances wrap the
+// products; angles past a full turn.
+const PlanesArgs other_args[] = {
+    {0, 0, 1, 0},
+    {81919, 81919, 3, -9},
+    {16384, 100, 100, 1 << 30},
+    {50000, 70000, 32767, 5},
+    {4000, 12345, 17, 2},
+    {32768, 49152, 250, -2147483647 - 1},
+    {0, 0, 200, 0},
+};
+
+// Every 7th frame of scene 7's cycle (9,363 frames).
+TEST(Planes, FastCastMatchesTheReferenceOverTheSceneCycle)
 {
     for (int cycle = 0; cycle < 65536; cycle += 7) expect_same_points(scene_args(cycle));
-    const PlanesArgs others[] = {
-        {0, 0, 1, 0},
-        {81919, 81919, 3, -9},
-        {16384, 100, 100, 1 << 30},
-        {50000, 70000, 32767, 5},
-        {4000, 12345, 17, 2},
-        {32768, 49152, 250, -2147483647 - 1},
-    };
-    for (const PlanesArgs& a : others) expect_same_points(a);
 }
 
-// The search used where AVX2 is missing.
-TEST(Planes, PortableCastMatchesTheStraightforwardForm)
+// Each search path (point by point, and eight points at a time with AVX2)
+// over the other arguments and a sample of the scene's cycle.
+using PlanesPaths = EachInstructionSet;
+
+TEST_P(PlanesPaths, CastMatchesTheReference)
 {
-    static GridPoint want[grid_points];
-    const PlanesArgs others[] = {{0, 0, 1, 0}, {81919, 81919, 3, -9}, {0, 0, 200, 0}};
-    std::vector<PlanesArgs> cases(std::begin(others), std::end(others));
-    for (int cycle = 0; cycle < 65536; cycle += 61) cases.push_back(scene_args(cycle));
-    for (const PlanesArgs& a : cases) {
-        cast_planes_points_portable(a.roll, a.yaw, a.focal, reference_sine(), a.offset);
-        cast_planes_points_reference(want, a.roll, a.yaw, a.focal, reference_sine(), a.offset);
-        for (int i = 0; i < grid_points; ++i)
-            ASSERT_TRUE(ray_grid[i].u == want[i].u && ray_grid[i].v == want[i].v &&
-                        ray_grid[i].depth == want[i].depth)
-                << "point " << i << " yaw " << a.yaw << " focal " << a.focal;
-    }
+    for (const PlanesArgs& a : other_args) expect_same_points(a);
+    for (int cycle = 0; cycle < 65536; cycle += 61) expect_same_points(scene_args(cycle));
 }
 
-TEST(PlanesSlow, FastCastMatchesTheStraightforwardFormOnEveryFrameOfTheCycle)
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(PlanesPaths);
+
+TEST(PlanesSlow, FastCastMatchesTheReferenceOnEveryFrameOfTheCycle)
 {
     for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
 }
 
-TEST(Planes, PictureMatchesTheStraightforwardForm)
+TEST(Planes, PictureMatchesTheReference)
 {
     std::vector<Pixel> got(frame_storage_pixels), want(frame_storage_pixels);
     for (int k = 0; k < frame_storage_pixels; ++k)
@@ -157,28 +153,6 @@ TEST(Planes, PictureMatchesTheStraightforwardForm)
         cast_planes_reference(a.roll, a.yaw, a.focal, reference_sine(), a.offset, want.data(),
                               noise_texture(7u).data());
         ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(Pixel))) << cycle;
-    }
-}
-
-TEST(RayGrid, DivisionByAFixedDivisorIsExact)
-{
-    const std::int32_t numerators[] = {
-        0, 1, -1, 2, -2, 99, -99, 5242880, -5242880, 2147483647, -2147483647, -2147483647 - 1, 1 << 30};
-    std::uint32_t seed = 3;
-    for (std::int32_t d = 1; d <= 32767; ++d) {
-        const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
-        for (int k = 0; k < 20; ++k) {
-            seed = mix(seed + 1);
-            const std::int32_t n = static_cast<std::int32_t>(seed);
-            ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
-            const std::int32_t m = d * static_cast<std::int32_t>(seed % 65536u) - 1;
-            ASSERT_EQ(divide(m, divisor), m / d) << m << "/" << d;
-        }
-    }
-    for (std::int32_t d : {65536, 1000003, 1 << 30, 2147483647}) {
-        const Divisor divisor = make_divisor(d);
-        for (std::int32_t n : numerators) ASSERT_EQ(divide(n, divisor), n / d) << n << "/" << d;
     }
 }
 

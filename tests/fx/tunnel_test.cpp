@@ -7,9 +7,10 @@
 #include "assets/lookup_tables_reference.h"
 #include "fx/image.h"
 #include "fx/ray_grid.h"
-#include "fx/raycast_reference.h"
 #include "fx/tunnel.h"
+#include "fx/tunnel_reference.h"
 #include "scenes/scene_values.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
 #include "tests/fx/support/ray_fixtures.h"
 
@@ -79,16 +80,16 @@ TEST(Tunnel, OnlyTheCentreMissesLookingDownTheAxis)
 // The wave term at theta = pi/4 with period 256 is amplitude * sin(pi/2).
 TEST(Tunnel, WaveTermAtAQuarterTurnIsTheAmplitude)
 {
-    EXPECT_EQ(tunnel_wave_extended(1000, 1000, 256, 300), 300);
+    EXPECT_EQ(tunnel_wave_term_reference(1000, 1000, 256, 300), 300);
     EXPECT_EQ(tunnel_wave_term(1000, 1000, 256, 300), 300);
     EXPECT_EQ(tunnel_wave_term(1000, 1000, 256, -300), -300);
     EXPECT_EQ(tunnel_wave_term(0, 0, 64, 500), 0);
-    EXPECT_EQ(tunnel_wave_extended(0, 0, 64, 500), 0);
+    EXPECT_EQ(tunnel_wave_term_reference(0, 0, 64, 500), 0);
 }
 
 // Random points over the ring the searches probe, for the show's periods
 // and others (the general form), both signs of amplitude.
-TEST(Tunnel, FastWaveTermMatchesTheExtendedFormNearTheWall)
+TEST(Tunnel, FastWaveTermMatchesTheReferenceNearTheWall)
 {
     const int periods[] = {256, 128, 64, -128, 512, 100, 3, -77};
     const int amplitudes[] = {1, -7, 294, -475, 500, 12345};
@@ -101,7 +102,7 @@ TEST(Tunnel, FastWaveTermMatchesTheExtendedFormNearTheWall)
                 const std::int32_t r1 = static_cast<std::int32_t>(seed % 4001) - 2000;
                 const std::int32_t r2 = static_cast<std::int32_t>(mix(seed) % 4001) - 2000;
                 ASSERT_EQ(tunnel_wave_term(r1, r2, period, amplitude),
-                          tunnel_wave_extended(r1, r2, period, amplitude))
+                          tunnel_wave_term_reference(r1, r2, period, amplitude))
                     << r1 << "," << r2 << " period " << period << " amplitude " << amplitude;
                 ++compared;
             }
@@ -150,51 +151,44 @@ void expect_same_points(TunnelArgs a)
 
 // Every 61st cycle of scene 6 (1,075 frames spread over the whole cycle),
 // the fast cast against the extended-precision one point by point.
-TEST(Tunnel, FastCastMatchesTheStraightforwardFormOverTheSceneCycle)
+TEST(Tunnel, FastCastMatchesTheReferenceOverTheSceneCycle)
 {
     for (int cycle = 0; cycle < 65536; cycle += 61) expect_same_points(scene_args(cycle));
 }
 
-TEST(TunnelSlow, FastCastMatchesTheStraightforwardFormOnEveryFrameOfTheCycle)
+TEST(TunnelSlow, FastCastMatchesTheReferenceOnEveryFrameOfTheCycle)
 {
     for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
 }
 
 // Other arguments within the callers' limits: small focal distances (where
 // the products wrap), other periods, large amplitudes, angles past a turn.
-TEST(Tunnel, FastCastMatchesTheStraightforwardFormOnOtherArguments)
+const TunnelArgs other_args[] = {
+    {0, 0, 1, 256, 0, 0},
+    {81919, 81919, 7, 128, 400, -5},
+    {12345, 54321, 100, 64, -500, 1 << 30},
+    {1000, 2000, 299, 512, 200, 3},
+    {63000, 22938, 300, -64, -475, 477},
+    {30000, 5000, 32767, 256, 1000, 0},
+    {500, 60000, 300, 3, 900, 9},
+    {40000, 100, 2000, 100, 1 << 29, 0},
+    {40000, 100, 300, 256, 2000000000, 0},
+    {40000, 100, 30, 128, -2147483647 - 1, 0},
+};
+
+// Each search path (point by point, and eight points at a time with AVX2)
+// over the other arguments and a sample of the scene's cycle.
+using TunnelPaths = EachInstructionSet;
+
+TEST_P(TunnelPaths, CastMatchesTheReference)
 {
-    const TunnelArgs cases[] = {
-        {0, 0, 1, 256, 0, 0},
-        {81919, 81919, 7, 128, 400, -5},
-        {12345, 54321, 100, 64, -500, 1 << 30},
-        {1000, 2000, 299, 512, 200, 3},
-        {63000, 22938, 300, -64, -475, 477},
-        {30000, 5000, 32767, 256, 1000, 0},
-        {500, 60000, 300, 3, 900, 9},
-        {40000, 100, 2000, 100, 1 << 29, 0},
-        {40000, 100, 300, 256, 2000000000, 0},
-        {40000, 100, 30, 128, -2147483647 - 1, 0},
-    };
-    for (const TunnelArgs& a : cases) expect_same_points(a);
+    for (const TunnelArgs& a : other_args) expect_same_points(a);
+    for (int cycle = 0; cycle < 65536; cycle += 509) expect_same_points(scene_args(cycle));
 }
 
-// The search used where AVX2 is missing (and for periods or amplitudes the
-// vector search leaves to it).
-TEST(Tunnel, PortableCastMatchesTheStraightforwardForm)
-{
-    static GridPoint want[grid_points];
-    for (int cycle = 0; cycle < 65536; cycle += 509) {
-        const TunnelArgs a = scene_args(cycle);
-        cast_tunnel_points_portable(a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude,
-                                    a.offset);
-        cast_tunnel_points_reference(want, a.yaw, a.roll, a.focal, reference_sine(), a.period, a.amplitude,
-                                     a.offset);
-        ASSERT_TRUE(same_grid(ray_grid, want)) << "cycle " << cycle;
-    }
-}
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(TunnelPaths);
 
-TEST(Tunnel, PictureMatchesTheStraightforwardForm)
+TEST(Tunnel, PictureMatchesTheReference)
 {
     std::vector<Pixel> got(frame_storage_pixels), want(frame_storage_pixels);
     for (int k = 0; k < frame_storage_pixels; ++k)

@@ -30,6 +30,8 @@ check_installed_tree() {
     for f in bin/brondavo bin/brondavo-render bin/brondavo-capture bin/brondavo-pack bin/brondavo-compose \
         share/brondavo/brondavo.dat share/brondavo/brondavo.xm \
         share/applications/org.brondavo.Brondavo.desktop share/metainfo/org.brondavo.Brondavo.metainfo.xml \
+        share/brondavo/brondavo-icon.bmp share/icons/hicolor/16x16/apps/brondavo.png \
+        share/icons/hicolor/256x256/apps/brondavo.png \
         share/man/man6/brondavo.6.gz share/doc/brondavo/copyright; do
         [ -e "$root/$f" ] || fail "$root: $f is not installed"
     done
@@ -38,7 +40,15 @@ check_installed_tree() {
         *"Use it? [Y,N]"*"No mode selected!") ;;
         *) fail "$root/bin/brondavo did not find its data from \$HOME: '$out'" ;;
     esac
-    "$root/bin/brondavo" --version | grep -q '^brondavo [0-9]' || fail "$root/bin/brondavo --version"
+    for program in brondavo brondavo-render brondavo-capture brondavo-pack brondavo-compose; do
+        "$root/bin/$program" --version | grep -q "^$program [0-9]" || fail "$root/bin/$program --version"
+    done
+    # The headless renderer finds the installed pack too.
+    home="$scratch/home-$(basename "$root")"
+    echo 70000 >"$home/times"
+    run_from_home "$(basename "$root")" "$root/bin/brondavo-render" --times times --raw frame.raw ||
+        fail "$root/bin/brondavo-render exited $?: $(cat "$home/err")"
+    [ "$(wc -c <"$home/frame.raw")" -eq 192000 ] || fail "$root/bin/brondavo-render wrote no frame"
 }
 
 echo "install into a DESTDIR"

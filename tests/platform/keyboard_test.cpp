@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/headless.h"
+#include "platform/private/keyboard.h"
 #include "platform/private/sdl_keys.h"
 #include "platform/private/terminal_keys.h"
 #include "video/dos_services.h"
@@ -15,8 +17,10 @@ protected:
     void SetUp() override
     {
         platform_select_headless();
+        host_keys_forget();
         while (key_status() != 0) key_read();
     }
+    void TearDown() override { host_keys_forget(); }
 };
 
 TEST_F(KeyboardBios, StatusLeavesTheKeyAndReadTakesIt)
@@ -64,6 +68,68 @@ TEST_F(KeyboardBios, BufferHoldsFifteenKeysAndDropsTheRest)
     for (int i = 1; i <= 20; ++i) headless_push_key(0x1E00 + i);
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(key_read(), 0x1E00 + i);
     EXPECT_EQ(key_status(), 0);
+}
+
+// A different key for each i < 2,500, none of them a grey key.
+int nth_key(int i)
+{
+    return (0x10 + i / 100) << 8 | (i % 100 + 1);
+}
+
+// Keys the host hands over (from the window's thread) wait for room in the
+// ring, in order; the program still sees at most 15 at a time.
+TEST_F(KeyboardBios, HostKeysWaitForRoomAndKeepTheirOrder)
+{
+    constexpr int count = 300;
+    std::thread window([] {
+        for (int i = 0; i < count; ++i) host_key_pressed(nth_key(i));
+    });
+    window.join();
+    EXPECT_EQ(key_status(), nth_key(0));
+    EXPECT_EQ(host_keys_waiting(), count - 15);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(key_read(), nth_key(i)) << "key " << i;
+    EXPECT_EQ(key_status(), 0);
+    EXPECT_EQ(host_keys_waiting(), 0);
+}
+
+TEST_F(KeyboardBios, EscapeAfterTwentyWaitingKeysArrives)
+{
+    for (int i = 1; i <= 20; ++i) host_key_pressed(0x1E61);
+    host_key_pressed(0x011B);
+    // The program's loop: one key per pass, while one is waiting.
+    int passes = 0, last_key = 0;
+    while (last_key != 0x011B && passes < 1000) {
+        ++passes;
+        last_key = key_status();
+        if (last_key != 0) last_key = key_read();
+    }
+    EXPECT_EQ(last_key, 0x011B);
+    EXPECT_EQ(passes, 21);
+}
+
+// However many keys wait, a close is seen once the ring's keys are read, and
+// from then on every read, waiting or not, is Escape.
+TEST_F(KeyboardBios, CloseEndsEverythingWhateverIsWaiting)
+{
+    for (int pending : {0, 1, 15, 300}) {
+        host_keys_forget();
+        while (key_status() != 0) key_read();
+        for (int i = 0; i < pending; ++i) host_key_pressed(nth_key(i));
+        take_host_keys();  // the ring full, the rest waiting
+        host_close_requested();
+        const int in_ring = pending < 15 ? pending : 15;
+        for (int i = 0; i < in_ring; ++i) {
+            EXPECT_EQ(key_status(), nth_key(i)) << pending << " waiting";
+            EXPECT_EQ(key_read(), nth_key(i)) << pending << " waiting";
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(key_status(), 0x011B) << pending << " waiting";
+            EXPECT_EQ(key_read(), 0x011B) << pending << " waiting";
+            EXPECT_EQ(key_read_extended(), 27) << pending << " waiting";
+        }
+        host_key_pressed(0x1579);  // a key after the close never comes
+        EXPECT_EQ(key_read(), 0x011B);
+    }
 }
 
 TEST_F(KeyboardBios, WaitWithNoKeyEverToComeAnswersEscape)

@@ -7,8 +7,8 @@
 
 #include "assets/images.h"
 #include "scenes/band_fades.h"
+#include "scenes/band_fades_reference.h"
 #include "scenes/frame.h"
-#include "tests/scenes/support/reference_scenes.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -22,13 +22,14 @@ protected:
     }
 };
 
-TEST_F(BandFades, MatchPlainPasses)
+TEST_F(BandFades, MatchTheReference)
 {
     std::string why;
     for (std::int32_t now : {201608, 216242, 230875, 230876, 239956, 249035})
-        ASSERT_TRUE(same_as_reference(draw_band_fade_first, reference_band_fade_first, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_band_fade_first, draw_band_fade_first_reference, now, why)) << why;
     for (std::int32_t now : {249036, 265421, 281805, 281806, 291637, 301467})
-        ASSERT_TRUE(same_as_reference(draw_band_fade_second, reference_band_fade_second, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_band_fade_second, draw_band_fade_second_reference, now, why))
+            << why;
 }
 
 TEST_F(BandFades, BandSitsOnRow83OnBlack)

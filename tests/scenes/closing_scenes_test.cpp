@@ -5,9 +5,9 @@
 #include "assets/images.h"
 #include "music/music_volume.h"
 #include "scenes/closing_scenes.h"
+#include "scenes/closing_scenes_reference.h"
 #include "scenes/frame.h"
 #include "scenes/raycast_scenes.h"
-#include "tests/scenes/support/reference_scenes.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -17,21 +17,21 @@ protected:
     void SetUp() override { load_synthetic_world(); }
 };
 
-TEST_F(ClosingScenes, StripesMatchPlainPassesOnTopOfScene7)
+TEST_F(ClosingScenes, StripesMatchTheReferenceOnTopOfScene7)
 {
     draw_planes_scene(704537);
     std::string why;
     for (std::int32_t now :
          {704538, 705536, 707584, 710885, 717232, 729000, 742619, 755314, 768007, 780701, 780702, 806093})
-        ASSERT_TRUE(same_as_reference(draw_stripes_scene, reference_stripes_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_stripes_scene, draw_stripes_scene_reference, now, why)) << why;
 }
 
-TEST_F(ClosingScenes, ClosingMatchesPlainPassesAndLowersTheVolume)
+TEST_F(ClosingScenes, ClosingMatchesTheReferenceAndLowersTheVolume)
 {
     draw_stripes_scene(806093);
     std::string why;
     for (std::int32_t now : {806094, 806400, 807424, 856094}) {
-        ASSERT_TRUE(same_as_reference(draw_closing_scene, reference_closing_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_closing_scene, draw_closing_scene_reference, now, why)) << why;
         EXPECT_EQ(music_volume.load(), 100) << now;
     }
     const struct {
@@ -39,7 +39,8 @@ TEST_F(ClosingScenes, ClosingMatchesPlainPassesAndLowersTheVolume)
         int volume;
     } line[] = {{856095, 99}, {881094, 50}, {905594, 1}, {905595, 0}, {906093, 0}};
     for (const auto& point : line) {
-        ASSERT_TRUE(same_as_reference(draw_closing_scene, reference_closing_scene, point.now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_closing_scene, draw_closing_scene_reference, point.now, why))
+            << why;
         EXPECT_EQ(music_volume.load(), point.volume) << point.now;
     }
 }

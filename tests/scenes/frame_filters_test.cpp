@@ -1,12 +1,12 @@
-// The closing scenes' parallel smear gives exactly the bytes of the plain
-// serial one.
+// The closing scenes' parallel smear gives exactly the bytes of the serial
+// reference passes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "fx/frame_ops.h"
 #include "scenes/frame_filters.h"
+#include "scenes/frame_filters_reference.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -48,13 +48,13 @@ void expect_same(const char* what, int w, int content)
         ASSERT_EQ(image[i], expected[i]) << what << " w " << w << " content " << content << " at " << i;
 }
 
-TEST(FrameFilters, SmearMatchesSmearRows)
+TEST(FrameFilters, SmearMatchesTheReference)
 {
     for (int content = 0; content < 5; ++content)
         for (int w : {0, 1, 28, 29, 30, 31, 32, 33, 64, 255, 256 + 29}) {
             fill(static_cast<Content>(content), static_cast<std::uint32_t>(w + 7 * content));
             std::memcpy(expected, image, sizeof image);
-            smear_rows(expected, picture_pixels, w);
+            smear_frame_reference(expected, w);
             smear_frame(image, w);
             expect_same("smear", w, content);
         }
@@ -65,13 +65,13 @@ TEST(FrameFilters, SmearReadsTheFirstSparePixel)
     fill(Content::dark, 3);
     image[picture_pixels] = 0x000000FFu;
     std::memcpy(expected, image, sizeof image);
-    smear_rows(expected, picture_pixels, 29);
+    smear_frame_reference(expected, 29);
     smear_frame(image, 29);
     expect_same("smear", 29, -1);
     EXPECT_NE(image[picture_pixels - 1] & 0xFFu, 0u);
 }
 
-TEST(FrameFilters, PlasmaSmearFadeMatchesThePlainPasses)
+TEST(FrameFilters, PlasmaSmearFadeMatchesTheReference)
 {
     alignas(16) static std::uint8_t plasma[picture_pixels];
     alignas(64) static FrameBuffer mask;
@@ -85,10 +85,7 @@ TEST(FrameFilters, PlasmaSmearFadeMatchesThePlainPasses)
                 mask[i] = h % 3 == 0 ? 0x00FFFFFFu : (h % 3 == 1 ? 0 : 0xAB00FF00u);  // blue 0, not black
             }
             std::memcpy(expected, image, sizeof image);
-            for (int i = 0; i < picture_pixels; ++i)
-                if ((mask[i] & 0xFFu) == 0) expected[i] = plasma[i] * 0x00010101u;
-            smear_rows(expected, picture_pixels, w);
-            if (fade < 256) fade_rect(expected, expected, fade, 0, 0, screen_width, screen_height);
+            smear_plasma_frame_reference(expected, mask, plasma, w, fade);
             smear_plasma_frame(image, mask, plasma, w, fade);
             expect_same("plasma smear", w, content);
         }
@@ -100,7 +97,7 @@ TEST(FrameFilters, RepeatedSmearsStayTogether)
     fill(Content::random, 9);
     std::memcpy(expected, image, sizeof image);
     for (int k = 0; k < 20; ++k) {
-        smear_rows(expected, picture_pixels, 28 + k % 3);
+        smear_frame_reference(expected, 28 + k % 3);
         smear_frame(image, 28 + k % 3);
     }
     expect_same("smear", 28, -1);

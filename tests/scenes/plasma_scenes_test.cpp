@@ -7,8 +7,8 @@
 #include "assets/lookup_tables.h"
 #include "scenes/frame.h"
 #include "scenes/plasma_scenes.h"
+#include "scenes/plasma_scenes_reference.h"
 #include "scenes/scene_state.h"
-#include "tests/scenes/support/reference_scenes.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -39,12 +39,12 @@ void flatten_waves(std::uint8_t w)
     std::memset(wave3, w, sizeof wave3);
 }
 
-TEST_F(PlasmaScenes, IntroMatchesPlainPassesOverItsFrames)
+TEST_F(PlasmaScenes, IntroMatchesTheReferenceOverItsFrames)
 {
     scramble_frame(3);  // the fade runs over pixels the plasma leaves alone, 4th bytes too
     std::string why;
     for (std::int32_t now : {0, 655, 1000, 8192, 16384, 50000, 77777, 100303})
-        ASSERT_TRUE(same_as_reference(draw_plasma_intro, reference_plasma_intro, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_plasma_intro, draw_plasma_intro_reference, now, why)) << why;
 }
 
 TEST_F(PlasmaScenes, IntroLeavesEverythingOutsideTheMaskBlack)
@@ -74,13 +74,13 @@ TEST_F(PlasmaScenes, IntroStartsBlackAndReachesPictureTimesPlasma)
     }
 }
 
-TEST_F(PlasmaScenes, RevealMatchesPlainPassesAcrossTheBands)
+TEST_F(PlasmaScenes, RevealMatchesTheReferenceAcrossTheBands)
 {
     std::memset(reveal_layer, 0x5A, sizeof reveal_layer);  // the black hold must clear colour bytes only
     std::string why;
     for (std::int32_t now :
          {100304, 101327, 101328, 110000, 124518, 125541, 125542, 149532, 150555, 150556, 190000, 201607})
-        ASSERT_TRUE(same_as_reference(draw_plasma_reveal, reference_plasma_reveal, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_plasma_reveal, draw_plasma_reveal_reference, now, why)) << why;
 }
 
 TEST_F(PlasmaScenes, BandsAreRevealedAtTheirTimes)

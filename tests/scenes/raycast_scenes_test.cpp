@@ -5,8 +5,8 @@
 #include "scenes/frame.h"
 #include "scenes/plasma_scenes.h"
 #include "scenes/raycast_scenes.h"
+#include "scenes/raycast_scenes_reference.h"
 #include "scenes/scene_state.h"
-#include "tests/scenes/support/reference_scenes.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -16,13 +16,13 @@ protected:
     void SetUp() override { load_synthetic_world(); }
 };
 
-TEST_F(RaycastScenes, MatchPlainPasses)
+TEST_F(RaycastScenes, MatchTheReference)
 {
     std::string why;
     for (std::int32_t now : {502987, 524288, 532480, 600000, 612762})
-        ASSERT_TRUE(same_as_reference(draw_tunnel_scene, reference_tunnel_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_tunnel_scene, draw_tunnel_scene_reference, now, why)) << why;
     for (std::int32_t now : {612763, 655360, 659456, 704537})
-        ASSERT_TRUE(same_as_reference(draw_planes_scene, reference_planes_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_planes_scene, draw_planes_scene_reference, now, why)) << why;
 }
 
 // Only the exact key colour is a window; near misses show the picture.

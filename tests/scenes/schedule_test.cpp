@@ -39,6 +39,8 @@ TEST(Schedule, EachStartBelongsToItsOwnScene)
     load_synthetic_world();
     scramble_frame(11);
     const std::int32_t starts[9] = {0, 100304, 201608, 249036, 301468, 502987, 612763, 704538, 806094};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(scene_starts[k], starts[k]) << "the exported start of scene " << k + 1;
     EXPECT_EQ(scene_run_at(0, 1), 1);
     for (int k = 1; k < 9; ++k) {
         EXPECT_EQ(scene_run_at(starts[k] - 1, k), k) << starts[k] - 1;

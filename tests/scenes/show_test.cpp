@@ -1,4 +1,4 @@
-// The whole show, frame after frame, against the plain passes: what one
+// The whole show, frame after frame, against the reference scenes: what one
 // scene leaves behind is what the next one builds on.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scenes/schedule.h"
-#include "tests/scenes/support/reference_scenes.h"
+#include "scenes/schedule_reference.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -25,16 +25,16 @@ void expect_show_matches(std::int32_t first, std::int32_t step)
     std::sort(times.begin(), times.end());
     std::string why;
     for (std::int32_t now : times)
-        ASSERT_TRUE(same_as_reference(render_scenes, reference_render, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(render_scenes, render_scenes_reference, now, why)) << why;
 }
 
-TEST(Show, MatchesPlainPassesOnStandInImages)
+TEST(Show, MatchesTheReferenceScenesOnStandInImages)
 {
     load_synthetic_world();
     expect_show_matches(655, 1709);
 }
 
-TEST(ShowSlow, MatchesPlainPassesOnTheRealPackAtTwentySevenFramesASecond)
+TEST(ShowSlow, MatchesTheReferenceScenesOnTheRealPackAtTwentySevenFramesASecond)
 {
     if (!load_real_world()) GTEST_SKIP() << "brondavo.dat is not built";
     expect_show_matches(655, 241);

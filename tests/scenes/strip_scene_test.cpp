@@ -9,7 +9,7 @@
 #include "scenes/scene_values.h"
 #include "scenes/sparkle_random.h"
 #include "scenes/strip_scene.h"
-#include "tests/scenes/support/reference_scenes.h"
+#include "scenes/strip_scene_reference.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -27,13 +27,13 @@ bool in_window(int x, int y)
     return x >= 47 && x <= 226 && (x - 47) % 40 < 20;
 }
 
-TEST_F(StripScene, MatchesPlainPassesThroughTheScene)
+TEST_F(StripScene, MatchesTheReferenceThroughTheScene)
 {
     std::string why;
     for (std::int32_t now = 301468; now < 502987; now += 1499)
-        ASSERT_TRUE(same_as_reference(draw_strip_scene, reference_strip_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_strip_scene, draw_strip_scene_reference, now, why)) << why;
     for (std::int32_t now : {403047, 403062, 483325, 483326, 502986})
-        ASSERT_TRUE(same_as_reference(draw_strip_scene, reference_strip_scene, now, why)) << why;
+        ASSERT_TRUE(same_as_reference(draw_strip_scene, draw_strip_scene_reference, now, why)) << why;
 }
 
 TEST_F(StripScene, OpensWithSavedFrameAndEndsTheFadeOnTime)

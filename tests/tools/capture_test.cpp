@@ -89,8 +89,7 @@ TEST_F(CaptureTool, ShortClipThroughFfmpegHasItsFramesAndSamples)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "a progress bar only on a terminal";
     EXPECT_TRUE(fs::exists(dir.path / "clip.mp4"));
-    for (const char* left : {"clip.mp4.part", "clip.mp4.video.part", "clip.mp4.audio.part"})
-        EXPECT_FALSE(fs::exists(dir.path / left)) << left;
+    EXPECT_EQ(directory_names(dir.path), (std::vector<std::string>{"clip.mp4", "run.err", "run.out"}));
 
     auto video =
         probe(dir.path, "clip.mp4", "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames", true);
@@ -107,6 +106,64 @@ TEST_F(CaptureTool, ShortClipThroughFfmpegHasItsFramesAndSamples)
     EXPECT_EQ(audio["sample_rate"], "44100");
     EXPECT_EQ(audio["channels"], "2");
     EXPECT_EQ(audio["duration_ts"], "89670");
+}
+
+// One pass through ffmpeg, lossless (--crf 0) so the picture can be read
+// back exactly: every show pixel is an exact 5x6 block of the frame's
+// luma, the same colour always the same value, and the sound lasts exactly
+// as long as the frames.
+TEST_F(CaptureTool, ShortRangeHasExactBlocksAndSoundInStep)
+{
+    if (!have_program("ffmpeg") || !have_program("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    const ToolRun run =
+        run_program(in_build("brondavo-capture"),
+                    data_args() + std::vector<std::string>{"--fps", "10", "--from", "1", "--to", "2", "--crf",
+                                                           "0", "--out", "clip.mp4"},
+                    dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto video = probe(dir.path, "clip.mp4", "v:0", "width,height,nb_read_frames,start_time", true);
+    auto audio = probe(dir.path, "clip.mp4", "a:0", "duration_ts,start_time", false);
+    EXPECT_EQ(video["width"], "1600");
+    EXPECT_EQ(video["height"], "1200");
+    EXPECT_EQ(video["nb_read_frames"], "10");
+    EXPECT_EQ(audio["duration_ts"], "44100");  // ten frames of a tenth of a second
+    EXPECT_EQ(video["start_time"], audio["start_time"]);
+
+    const ToolRun decode = run_program(
+        "ffmpeg",
+        {"-v", "error", "-i", "clip.mp4", "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "gray", "luma.raw"},
+        dir.path);
+    ASSERT_EQ(decode.status, 0) << decode.err;
+    const std::string luma = slurp(dir.path / "luma.raw");
+    ASSERT_EQ(luma.size(), 10u * 1600 * 1200);
+    const ToolRun render = run_program(in_build("brondavo-render"),
+                                       {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", "7211",
+                                        "--to", "13767", "--raw", "frames.raw"},
+                                       dir.path);
+    ASSERT_EQ(render.status, 0) << render.err;
+    const std::string rgb = slurp(dir.path / "frames.raw");
+    ASSERT_EQ(rgb.size(), 10u * 192000);
+    std::map<std::uint32_t, std::uint8_t> luma_of_colour;
+    int distinct_blocks = 0;
+    for (int f = 0; f < 10; ++f)
+        for (int sy = 0; sy < 200; ++sy)
+            for (int sx = 0; sx < 320; ++sx) {
+                const std::size_t frame = static_cast<std::size_t>(f) * 1600 * 1200;
+                const auto value = static_cast<std::uint8_t>(luma[frame + (sy * 6) * 1600 + sx * 5]);
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 5; ++x)
+                        ASSERT_EQ(static_cast<std::uint8_t>(luma[frame + (sy * 6 + y) * 1600 + sx * 5 + x]),
+                                  value)
+                            << "frame " << f << ", pixel " << sx << "," << sy;
+                const std::size_t at = (static_cast<std::size_t>(f) * 64000 + sy * 320 + sx) * 3;
+                const std::uint32_t colour = static_cast<std::uint8_t>(rgb[at]) << 16 |
+                                             static_cast<std::uint8_t>(rgb[at + 1]) << 8 |
+                                             static_cast<std::uint8_t>(rgb[at + 2]);
+                const auto [known, fresh] = luma_of_colour.emplace(colour, value);
+                ASSERT_EQ(known->second, value) << "colour " << std::hex << colour;
+                distinct_blocks += fresh;
+            }
+    EXPECT_GT(distinct_blocks, 50) << "the frames hold a picture";
 }
 
 TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
@@ -225,11 +282,12 @@ TEST_F(CaptureTool, WithoutFfmpegOnThePathItFallsBack)
 TEST_F(CaptureTool, BadArgumentsExitTwoWithAMessage)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"--fps", "0"}, "--fps"},       {{"--fps", "241"}, "--fps"},
-        {{"--from", "-1"}, "--from"},    {{"--from", "3", "--to", "2"}, "--to must be after"},
-        {{"--from", "500"}, "no frame"}, {{"--size", "1601x1200"}, "--size"},
-        {{"--size", "big"}, "--size"},   {{"--depth", "8"}, "--depth"},
-        {{"--out"}, "needs a value"},    {{"--times", "x"}, "unknown argument"},
+        {{"--fps", "0"}, "--fps"},           {{"--fps", "241"}, "--fps"},
+        {{"--from", "-1"}, "--from"},        {{"--from", "3", "--to", "2"}, "--to must be after"},
+        {{"--from", "500"}, "no frame"},     {{"--size", "1601x1200"}, "--size"},
+        {{"--size", "big"}, "--size"},       {{"--depth", "8"}, "--depth"},
+        {{"--out"}, "needs a value"},        {{"--times", "x"}, "unknown option --times"},
+        {{"--preset", "quick"}, "--preset"}, {{"--crf", "52"}, "--crf"},
     };
     for (const auto& [args, message] : cases) {
         std::string shown;

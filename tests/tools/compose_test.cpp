@@ -19,34 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/support/tool_run.h"
+#include "tools/common/show_times.h"
+
 namespace {
 
 const std::string compose_tool = std::string(BRONDAVO_BINARY_DIR) + "/brondavo-compose";
 constexpr double show_seconds = 1152 * 0.12;  // 1152 rows at 125 BPM, speed 6
 
-// The scene changes of the show, in demo ticks (182 counts of 1,193,180 Hz).
+// The scene changes of the show, in demo ticks (tick_seconds turns them into seconds).
 constexpr int scene_ticks[] = {0, 100304, 201608, 249036, 301468, 502987, 612763, 704538, 806094, 906094};
 constexpr int scene_count = 9;
-
-double tick_seconds(int ticks)
-{
-    return ticks * 182.0 / 1193180.0;
-}
-
-std::string make_temp_dir()
-{
-    char pattern[] = "/tmp/compose_test.XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "";
-}
-
-struct TempDir {
-    std::string path = make_temp_dir();
-    ~TempDir()
-    {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-};
 
 std::vector<std::uint8_t> read_bytes(const std::string& path)
 {
@@ -169,13 +152,14 @@ void expect_music_levels(const std::vector<std::int16_t>& samples, int rate, con
 
 TEST(Compose, WritesTheSameBytesOnEveryRun)
 {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::vector<std::uint8_t> first = read_bytes(compose(dir.path, "a.xm"));
-    const std::vector<std::uint8_t> second = read_bytes(compose(dir.path, "b.xm"));
+    TempDir dir{"compose-test"};
+    ASSERT_FALSE(dir.path.string().empty());
+    const std::vector<std::uint8_t> first = read_bytes(compose(dir.path.string(), "a.xm"));
+    const std::vector<std::uint8_t> second = read_bytes(compose(dir.path.string(), "b.xm"));
     ASSERT_GT(first.size(), 1000u);
     EXPECT_TRUE(first == second);
-    EXPECT_NE(access((dir.path + "/a.xm.partial").c_str(), F_OK), 0) << "a partial file was left behind";
+    EXPECT_NE(access((dir.path.string() + "/a.xm.partial").c_str(), F_OK), 0)
+        << "a partial file was left behind";
     // The build's own module is the same piece, unless it predates this tool
     // (a build of single targets need not have remade it).
     const std::string built_path = std::string(BRONDAVO_BINARY_DIR) + "/brondavo.xm";
@@ -193,15 +177,17 @@ TEST(Compose, RejectsBadArgumentsAndWritesNothingWhereItCannot)
     EXPECT_EQ(exit_code(tool), 2);
     EXPECT_EQ(exit_code(tool + " --out"), 2);
     EXPECT_EQ(exit_code(tool + " --loud --out x.xm"), 2);
-    EXPECT_NE(output_of(tool + " --bogus").find("usage: brondavo-compose"), std::string::npos);
+    // One line naming the problem, pointing at --help.
+    EXPECT_EQ(output_of(tool + " --bogus"),
+              "brondavo-compose: unknown option --bogus; try 'brondavo-compose --help'\n");
     EXPECT_EQ(exit_code(tool + " --out /nonexistent-dir/brondavo.xm"), 1);
 }
 
 // The XM rules every player relies on, and the ones MikMod alone enforces.
 TEST(Compose, FollowsTheXmFormatAndItsPitfalls)
 {
-    TempDir dir;
-    const std::vector<std::uint8_t> b = read_bytes(compose(dir.path, "m.xm"));
+    TempDir dir{"compose-test"};
+    const std::vector<std::uint8_t> b = read_bytes(compose(dir.path.string(), "m.xm"));
     ASSERT_GT(b.size(), 336u);
     EXPECT_EQ(std::memcmp(b.data(), "Extended Module: ", 17), 0);
     EXPECT_EQ(b[37], 0x1A);
@@ -284,9 +270,9 @@ TEST(Compose, FollowsTheXmFormatAndItsPitfalls)
 // One render through MikMod's wave-file driver serves every check on it.
 TEST(Compose, MikModPlaysItForTheLengthOfTheShowAudiblyAndUnclipped)
 {
-    TempDir dir;
-    const std::string module_path = compose(dir.path, "m.xm");
-    const std::string wav_path = dir.path + "/mikmod.wav";
+    TempDir dir{"compose-test"};
+    const std::string module_path = compose(dir.path.string(), "m.xm");
+    const std::string wav_path = dir.path.string() + "/mikmod.wav";
 
     MikMod_RegisterDriver(&drv_wav);
     MikMod_RegisterLoader(&load_xm);
@@ -323,8 +309,8 @@ TEST(Compose, MikModPlaysItForTheLengthOfTheShowAudiblyAndUnclipped)
 TEST(Compose, OpenMptLoadsItWithTheSameLengthAndRendersItUnclipped)
 {
     if (!have_program("openmpt123")) GTEST_SKIP() << "openmpt123 is not installed";
-    TempDir dir;
-    const std::string module_path = compose(dir.path, "m.xm");
+    TempDir dir{"compose-test"};
+    const std::string module_path = compose(dir.path.string(), "m.xm");
     const std::string info = output_of("openmpt123 --info '" + module_path + "'");
     // openmpt123 exits 0 on a bad file too: read what it says.
     EXPECT_NE(info.find("FastTracker 2 v1.04"), std::string::npos) << info;
@@ -335,7 +321,7 @@ TEST(Compose, OpenMptLoadsItWithTheSameLengthAndRendersItUnclipped)
     ASSERT_EQ(std::sscanf(info.c_str() + at + 13, "%d:%lf", &minutes, &secs), 2) << info;
     EXPECT_NEAR(minutes * 60 + secs, show_seconds, 0.3);
 
-    const std::string wav_path = dir.path + "/openmpt.wav";
+    const std::string wav_path = dir.path.string() + "/openmpt.wav";
     output_of("openmpt123 --quiet --batch --force --samplerate 44100 --no-float -o '" + wav_path + "' '" +
               module_path + "'");
     int channels = 0, rate = 0;
@@ -349,8 +335,8 @@ TEST(Compose, OpenMptLoadsItWithTheSameLengthAndRendersItUnclipped)
 TEST(Compose, XmpLoadsItWithTheSameLength)
 {
     if (!have_program("xmp")) GTEST_SKIP() << "xmp is not installed";
-    TempDir dir;
-    const std::string module_path = compose(dir.path, "m.xm");
+    TempDir dir{"compose-test"};
+    const std::string module_path = compose(dir.path.string(), "m.xm");
     const std::string info = output_of("xmp --load-only '" + module_path + "'");
     EXPECT_EQ(info.find("Unrecognized file format"), std::string::npos) << info;
     EXPECT_EQ(info.find("Error loading"), std::string::npos) << info;

@@ -17,37 +17,23 @@
 
 #include "assets/asset_pack.h"
 #include "assets/images.h"
+#include "tests/tools/support/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string tool = BRONDAVO_BINARY_DIR "/brondavo-pack";
-
-std::string quoted(const std::string& s)
+// Runs the tool in `cwd` with the arguments; its exit status. What it
+// printed is in cwd/run.out and cwd/run.err.
+int run_tool(const std::vector<std::string>& args, const fs::path& cwd)
 {
-    return "'" + s + "'";
-}
-
-// Runs the tool with the given arguments (already quoted); its exit code.
-int run_tool(const std::string& arguments, const fs::path& log)
-{
-    const std::string command = quoted(tool) + " " + arguments + " > " + quoted(log.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_program(in_build("brondavo-pack"), args, cwd).status;
 }
 
 std::vector<std::uint8_t> read_bytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-fs::path make_temp_dir()
-{
-    std::string pattern = (fs::temp_directory_path() / "pack_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
+    const std::string s = slurp(path);
+    return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
 bool bright(Pixel p)
@@ -103,37 +89,38 @@ class PackBuilder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = make_temp_dir();
-        ASSERT_FALSE(dir.empty());
-        exit_code = run_tool("--out " + quoted((dir / "brondavo.dat").string()) + " --preview " +
-                                 quoted((dir / "preview.png").string()),
-                             dir / "log.txt");
+        temp = new TempDir("pack-test");
+        dir = temp->path;
+        exit_code = run_tool({"--out", "brondavo.dat", "--preview", "preview.png"}, dir);
         pack = read_bytes(dir / "brondavo.dat");
     }
     static void TearDownTestSuite()
     {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        delete temp;
+        temp = nullptr;
     }
+
+    static TempDir* temp;
 
     static fs::path dir;
     static int exit_code;
     static std::vector<std::uint8_t> pack;
 };
 
+TempDir* PackBuilder::temp = nullptr;
 fs::path PackBuilder::dir;
 int PackBuilder::exit_code = -1;
 std::vector<std::uint8_t> PackBuilder::pack;
 
 TEST_F(PackBuilder, WritesOneBlockOfExactLengthEndingWithTheEndMarker)
 {
-    const std::vector<std::uint8_t> log = read_bytes(dir / "log.txt");
-    ASSERT_EQ(exit_code, 0) << std::string(log.begin(), log.end());
+    ASSERT_EQ(exit_code, 0) << slurp(dir / "run.err");
     ASSERT_EQ(pack.size(), static_cast<std::size_t>(pack_file_size));
     EXPECT_EQ(pack[pack.size() - 3], 0x11);
     EXPECT_EQ(pack[pack.size() - 2], 0x00);
     EXPECT_EQ(pack[pack.size() - 1], 0x00);
-    EXPECT_FALSE(fs::exists(dir / "brondavo.dat.part"));
+    EXPECT_EQ(directory_names(dir),
+              (std::vector<std::string>{"brondavo.dat", "preview.png", "run.err", "run.out"}));
 }
 
 TEST_F(PackBuilder, BlockUnpacksToExactlyTheEighteenChunks)
@@ -148,15 +135,10 @@ TEST_F(PackBuilder, BlockUnpacksToExactlyTheEighteenChunks)
 
 TEST_F(PackBuilder, SecondRunGivesIdenticalBytes)
 {
-    const fs::path other = make_temp_dir();
-    ASSERT_FALSE(other.empty());
-    EXPECT_EQ(run_tool("--preview " + quoted((other / "p.png").string()) + " --out " +
-                           quoted((other / "again.dat").string()),
-                       other / "log.txt"),
-              0);
-    EXPECT_TRUE(read_bytes(other / "again.dat") == pack);
-    EXPECT_TRUE(read_bytes(other / "p.png") == read_bytes(dir / "preview.png"));
-    fs::remove_all(other);
+    TempDir other("pack-test");
+    EXPECT_EQ(run_tool({"--preview", "p.png", "--out=again.dat"}, other.path), 0);
+    EXPECT_TRUE(read_bytes(other.path / "again.dat") == pack);
+    EXPECT_TRUE(read_bytes(other.path / "p.png") == read_bytes(dir / "preview.png"));
 }
 
 TEST_F(PackBuilder, PreviewIsAPngFile)
@@ -251,35 +233,38 @@ TEST_F(PackBuilder, LoadsAndDecodesWithPicturesFitForTheirScenes)
 
 TEST(PackBuilderArguments, BadArgumentsExitWithCodeTwoAndWriteNothing)
 {
-    const fs::path dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    const std::string out = quoted((dir / "x.dat").string());
-    const std::string cases[] = {
-        "",
-        "--out",
-        "--preview " + quoted((dir / "p.png").string()),
-        "--out " + out + " --out " + out,
-        "--out " + out + " --frobnicate",
-        "--out ''",
-        "--out " + out + " --preview " + out,
+    TempDir dir("pack-test");
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--out"},
+        {"--preview", "p.png"},
+        {"--out", "x.dat", "--out", "x.dat"},
+        {"--out", "x.dat", "--frobnicate"},
+        {"--out", ""},
+        {"--out", "x.dat", "--preview", "x.dat"},
+        {"--out", "x.dat", "--preview", "./x.dat"},  // the same file by another name
+        {"--out", "x.dat", "stray"},
     };
-    for (const std::string& arguments : cases) {
-        EXPECT_EQ(run_tool(arguments, dir / "log.txt"), 2) << arguments;
-        EXPECT_FALSE(fs::exists(dir / "x.dat")) << arguments;
-        EXPECT_FALSE(fs::exists(dir / "p.png")) << arguments;
-        EXPECT_FALSE(read_bytes(dir / "log.txt").empty()) << "no message for: " << arguments;
+    for (const std::vector<std::string>& args : cases) {
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(run_tool(args, dir.path), 2);
+        EXPECT_EQ(directory_names(dir.path), (std::vector<std::string>{"run.err", "run.out"}));
+        const std::string err = slurp(dir.path / "run.err");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("try 'brondavo-pack --help'"), std::string::npos) << err;
     }
-    fs::remove_all(dir);
 }
 
 TEST(PackBuilderArguments, UnwritableOutputFailsWithoutLeavingAFile)
 {
-    const fs::path dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    const fs::path out = dir / "missing" / "x.dat";
-    EXPECT_EQ(run_tool("--out " + quoted(out.string()), dir / "log.txt"), 1);
-    EXPECT_FALSE(fs::exists(out));
-    fs::remove_all(dir);
+    TempDir dir("pack-test");
+    EXPECT_EQ(run_tool({"--out", "missing/x.dat"}, dir.path), 1);
+    EXPECT_NE(slurp(dir.path / "run.err").find("missing/x.dat: the directory missing does not exist"),
+              std::string::npos)
+        << slurp(dir.path / "run.err");
+    EXPECT_EQ(directory_names(dir.path), (std::vector<std::string>{"run.err", "run.out"}));
 }
 
 }  // namespace

@@ -24,8 +24,9 @@
 #include "platform/headless.h"
 #include "platform/pc_timer.h"
 #include "scenes/frame.h"
+#include "scenes/schedule.h"
 #include "tests/tools/support/tool_run.h"
-#include "tools/brondavo-render/show_times.h"
+#include "tools/common/show_times.h"
 #include "video/mode_select.h"
 #include "video/present.h"
 
@@ -325,15 +326,17 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
     }
 }
 
-TEST_F(RenderTool, MissingPackFailsAsTheProgramDoes)
+// The program's own messages are for the program; the tool names the file.
+TEST_F(RenderTool, MissingPackFailsWithOneLineNamingIt)
 {
     write_times(dir.path / "times.txt", {655});
     const ToolRun run =
         run_render({"--pack", "nowhere/brondavo.dat", "--times", "times.txt", "--raw", "x.raw"}, dir.path);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "fileopenerror");
-    EXPECT_FALSE(fs::exists(dir.path / "x.raw"));
-    EXPECT_FALSE(fs::exists(dir.path / "x.raw.part"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "brondavo-render: cannot open the pack nowhere/brondavo.dat: No such file or directory\n");
+    EXPECT_EQ(directory_names(dir.path), (std::vector<std::string>{"run.err", "run.out", "times.txt"}));
 }
 
 TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
@@ -363,7 +366,9 @@ TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
         {{"--times", "empty.txt"}, "no time"},
         {{"--times", "."}, "cannot read"},
         {{"--fps", "60", "--raw"}, "needs a value"},
-        {{"--fps", "60", "--frames", "x"}, "unknown argument --frames"},
+        {{"--fps", "60", "--frames", "x"}, "unknown option --frames"},
+        {{"--fps=60", "--raw="}, "--raw needs a non-empty value"},
+        {{"--fps", "60", "x.raw"}, "unexpected argument x.raw"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -372,6 +377,8 @@ TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
         const ToolRun run = run_render(c.args, dir.path);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("; try 'brondavo-render --help'"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }

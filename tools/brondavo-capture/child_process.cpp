@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -31,35 +32,50 @@ std::string find_on_path(const char* name)
     return "";
 }
 
-ChildProcess start_child(const std::vector<std::string>& arguments, bool with_input)
+ChildProcess start_child(const std::vector<std::string>& arguments, const std::vector<ChildDescriptor>& fds)
 {
     ChildProcess child;
-    int fds[2] = {-1, -1};
-    if (with_input && pipe2(fds, O_CLOEXEC) != 0) return child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (with_input) posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // Each descriptor first moves out of the way of every target number, so
+    // one dup2 never overwrites what a later one copies; dup2 clears
+    // close-on-exec on the child's copy only.
+    std::vector<int> moved;
+    for (const ChildDescriptor& d : fds) moved.push_back(fcntl(d.ours, F_DUPFD_CLOEXEC, 64));
+    for (std::size_t i = 0; i < fds.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, moved[i], fds[i].theirs);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int status = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (with_input) close(fds[0]);
-    if (status != 0) {
-        if (with_input) close(fds[1]);
-        return child;
-    }
-    child.pid = pid;
-    child.input = with_input ? fds[1] : -1;
+    for (const int fd : moved) close(fd);
+    if (status == 0) child.pid = pid;
     return child;
 }
 
-bool write_to_child(ChildProcess* child, const void* data, std::size_t size)
+bool make_wide_pipe(int* read_end, int* write_end)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    int size = 1 << 20;
+    if (std::FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+        if (std::fscanf(limit, "%d", &size) != 1) size = 1 << 20;
+        std::fclose(limit);
+    }
+    if (size > (8 << 20)) size = 8 << 20;
+    fcntl(fds[1], F_SETPIPE_SZ, size);  // a narrower pipe still works, only with more waits
+    *read_end = fds[0];
+    *write_end = fds[1];
+    return true;
+}
+
+bool write_all(int fd, const void* data, std::size_t size)
 {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = write(child->input, p, size);
+        const ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -70,8 +86,6 @@ bool write_to_child(ChildProcess* child, const void* data, std::size_t size)
 
 bool finish_child(ChildProcess* child)
 {
-    if (child->input >= 0) close(child->input);
-    child->input = -1;
     if (child->pid < 0) return false;
     int status = 0;
     pid_t r;

@@ -1,25 +1,37 @@
-// Running ffmpeg as a child process fed through a pipe, never through a shell.
+// Running ffmpeg as a child process fed through pipes, never through a shell.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct ChildProcess {
     pid_t pid = -1;
-    int input = -1;  // write end of the pipe on the child's standard input, or -1
+};
+
+// A descriptor of ours that the child gets under another number.
+struct ChildDescriptor {
+    int ours;
+    int theirs;
 };
 
 // The full path of an executable found on PATH, or "" when there is none.
 std::string find_on_path(const char* name);
 
-// Starts arguments[0] (a full path) with the arguments; with_input gives it
-// a pipe on standard input. pid stays -1 when it cannot be started.
-ChildProcess start_child(const std::vector<std::string>& arguments, bool with_input);
+// Starts arguments[0] (a full path) with the arguments and the given
+// descriptors (all others of ours are closed on exec); pid stays -1 when
+// it cannot be started.
+ChildProcess start_child(const std::vector<std::string>& arguments, const std::vector<ChildDescriptor>& fds);
 
-// Writes all of data to the child's pipe; false once the child has gone.
-bool write_to_child(ChildProcess* child, const void* data, std::size_t size);
+// A pipe whose write end is ours (close-on-exec) and whose read end a
+// child will get, as large as the system allows a pipe to be: the child
+// then reads without waiting on each frame.
+bool make_wide_pipe(int* read_end, int* write_end);
 
-// Closes the pipe and waits; true when the child exited with status 0.
+// Writes all of data to fd; false once the reader has gone.
+bool write_all(int fd, const void* data, std::size_t size);
+
+// Waits for the child; true when it exited with status 0.
 bool finish_child(ChildProcess* child);

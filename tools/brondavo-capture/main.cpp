@@ -6,12 +6,15 @@
 // floor((k + 1) * 44100 / N), so the fraction carries from frame to frame and
 // sound and picture never drift. The music is mixed offline by the same
 // player as live, after each frame's scene has had its say on music_volume.
+//
+// One ffmpeg takes both at once: the 320x200 picture down one pipe, the
+// sound down another; ffmpeg scales the picture by whole pixels itself,
+// which costs far less than sending it at full size.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,62 +23,55 @@
 #include <vector>
 
 #include "music/music_offline.h"
+#include "scenes/schedule.h"
 #include "tools/brondavo-capture/child_process.h"
-#include "tools/brondavo-capture/progress.h"
-#include "tools/brondavo-capture/scale.h"
 #include "tools/brondavo-capture/wav_file.h"
-#include "tools/brondavo-render/headless_show.h"
-#include "tools/brondavo-render/png_file.h"
-#include "tools/brondavo-render/show_times.h"
-#include "tools/brondavo-render/tool_options.h"
+#include "tools/common/cleanup.h"
+#include "tools/common/data_files.h"
+#include "tools/common/headless_show.h"
+#include "tools/common/module_check.h"
+#include "tools/common/options.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png_file.h"
+#include "tools/common/progress.h"
+#include "tools/common/scale.h"
+#include "tools/common/show_times.h"
 
 namespace {
 
 constexpr int mix_frequency = 44100;
 
 const char usage_text[] =
-    "usage: brondavo-capture [--out FILE] [--fps N] [--from S] [--to S] [--size WxH]\n"
-    "                        [--pack FILE] [--module FILE] [--depth 32|24] [--no-ffmpeg] [--frames DIR]\n"
-    "  --out FILE     the video (default brondavo.mp4): H.264 and AAC in MP4, made by ffmpeg\n"
+    "usage: brondavo-capture [--out FILE] [--fps N] [--from S] [--to S] [--size WxH] [--preset P]\n"
+    "                        [--crf N] [--pack FILE] [--module FILE] [--depth 32|24]\n"
+    "                        [--no-ffmpeg] [--frames DIR]\n"
+    "Records the show, picture and music, as a video file.\n"
+    "  --out FILE     the video (default brondavo.mp4): H.264 and AAC in MP4, made by ffmpeg;\n"
+    "                 - is standard output (a FIFO or - gets a fragmented MP4)\n"
     "  --fps N        frames a second, 1..240 (default 60)\n"
     "  --from S       start at S seconds into the show (default 0; earlier frames are still drawn)\n"
     "  --to S         end before S seconds (default the show's end, about 138.1)\n"
     "  --size WxH     picture size, even numbers (default 1600x1200: each pixel 5 wide and 6 high,\n"
     "                 the 4:3 shape of the monitors of the time, crisp)\n"
-    "  --pack FILE    asset pack (default brondavo.dat in the current directory)\n"
-    "  --module FILE  music module (default brondavo.xm in the current directory)\n"
+    "  --preset P     x264's speed preset (default superfast; veryfast makes files about a\n"
+    "                 third smaller, ultrafast is faster still and larger)\n"
+    "  --crf N        x264's constant quality, 0 (lossless) to 51 (default 18)\n"
+    "  --pack FILE    asset pack (default brondavo.dat, found as the show finds it)\n"
+    "  --module FILE  music module (default brondavo.xm, found as the show finds it)\n"
     "  --depth D      present in 32 (default) or 24 bits per pixel\n"
     "  --no-ffmpeg    write PNG frames and a WAV file instead, and print the command joining them\n"
     "                 (also what happens when ffmpeg is not installed)\n"
-    "  --frames DIR   where those go (default the output's name without .mp4, plus -frames)\n";
+    "  --frames DIR   where those go (default the output's name without .mp4, plus -frames)\n"
+    "  --help         this text;  --version  the version\n";
 
 constexpr ToolUsage usage{"brondavo-capture", usage_text};
 
-// Files that exist only while the capture is under way, and the encoder.
-std::vector<std::string> partial_files;
-ChildProcess encoder;
-volatile std::sig_atomic_t stop_signal = 0;
-
-void remove_partial_files()
-{
-    for (const std::string& path : partial_files) std::remove(path.c_str());
-    partial_files.clear();
-}
+const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                               "medium",    "slow",      "slower",   "veryslow"};
 
 [[noreturn]] void fail(const std::string& message)
 {
-    if (encoder.pid > 0) {
-        kill(encoder.pid, SIGTERM);
-        finish_child(&encoder);
-    }
-    remove_partial_files();
-    std::fprintf(stderr, "%sbrondavo-capture: %s\n", isatty(2) ? "\n" : "", message.c_str());
-    std::exit(1);
-}
-
-void on_stop_signal(int number)
-{
-    stop_signal = number;
+    fail_cleanly(usage.tool, message);
 }
 
 struct Options {
@@ -85,70 +81,100 @@ struct Options {
     double to = -1;
     int width = 1600;
     int height = 1200;
+    std::string preset = "superfast";
+    int crf = 18;
     const char* pack = nullptr;
-    std::string module = "brondavo.xm";
+    const char* module = nullptr;
     int depth = 32;
     bool no_ffmpeg = false;
     std::string frames_dir;
 };
 
-bool parse_seconds(const char* text, double* out)
+double seconds_value(const char* name)
 {
     char* end = nullptr;
     errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != 0 || !std::isfinite(v) || v < 0 || v > 100000) return false;
-    *out = v;
-    return true;
+    const double v = std::strtod(optarg, &end);
+    if (errno != 0 || end == optarg || *end != 0 || !std::isfinite(v) || v < 0 || v > 100000)
+        usage_error(usage, std::string(name) + " must be a number of seconds, not " + optarg);
+    return v;
 }
 
 Options parse_options(int argc, char** argv)
 {
+    enum { out, fps, from, to, size, preset, crf, pack, module, depth, no_ffmpeg, frames };
+    const option options[] = {{"out", required_argument, nullptr, out},
+                              {"fps", required_argument, nullptr, fps},
+                              {"from", required_argument, nullptr, from},
+                              {"to", required_argument, nullptr, to},
+                              {"size", required_argument, nullptr, size},
+                              {"preset", required_argument, nullptr, preset},
+                              {"crf", required_argument, nullptr, crf},
+                              {"pack", required_argument, nullptr, pack},
+                              {"module", required_argument, nullptr, module},
+                              {"depth", required_argument, nullptr, depth},
+                              {"no-ffmpeg", no_argument, nullptr, no_ffmpeg},
+                              {"frames", required_argument, nullptr, frames},
+                              {nullptr, 0, nullptr, 0}};
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        show_usage_if_asked(usage, name);
-        if (name == "--no-ffmpeg") {
-            o.no_ffmpeg = true;
-            continue;
-        }
-        const bool known = name == "--out" || name == "--fps" || name == "--from" || name == "--to" ||
-                           name == "--size" || name == "--pack" || name == "--module" || name == "--depth" ||
-                           name == "--frames";
-        if (!known) bad_arguments(usage, "unknown argument " + name);
-        const char* value = option_value(usage, argc, argv, &i);
-        std::int64_t number = 0;
-        if (name == "--out") {
-            o.out = value;
-        } else if (name == "--fps") {
-            if (!parse_integer(value, 1, 240, &number))
-                bad_arguments(usage, "--fps must be a whole number from 1 to 240, not " + std::string(value));
-            o.fps = static_cast<int>(number);
-        } else if (name == "--from" || name == "--to") {
-            if (!parse_seconds(value, name == "--from" ? &o.from : &o.to))
-                bad_arguments(usage, name + " must be a number of seconds, not " + std::string(value));
-        } else if (name == "--size") {
-            const std::string s = value;
-            const std::size_t x = s.find('x');
-            std::int64_t w = 0, h = 0;
-            if (x == std::string::npos || !parse_integer(s.substr(0, x), 320, 3840, &w) ||
-                !parse_integer(s.substr(x + 1), 200, 2880, &h) || w % 2 || h % 2)
-                bad_arguments(
-                    usage,
-                    "--size must be WxH with even W from 320 to 3840 and H from 200 to 2880, not " + s);
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else if (name == "--pack") {
-            o.pack = value;
-        } else if (name == "--module") {
-            o.module = value;
-        } else if (name == "--depth") {
-            o.depth = depth_value(usage, value);
-        } else {
-            o.frames_dir = value;
+    for (int code; (code = next_option(usage, argc, argv, options)) != -1;) {
+        switch (code) {
+            case out:
+                o.out = optarg;
+                break;
+            case fps:
+                o.fps =
+                    static_cast<int>(integer_value(usage, "--fps", 1, 240, "a whole number from 1 to 240"));
+                break;
+            case from:
+                o.from = seconds_value("--from");
+                break;
+            case to:
+                o.to = seconds_value("--to");
+                break;
+            case size: {
+                const std::string s = optarg;
+                const std::size_t x = s.find('x');
+                std::int64_t w = 0, h = 0;
+                if (x == std::string::npos || !parse_integer(s.substr(0, x), 320, 3840, &w) ||
+                    !parse_integer(s.substr(x + 1), 200, 2880, &h) || w % 2 || h % 2)
+                    usage_error(
+                        usage,
+                        "--size must be WxH with even W from 320 to 3840 and H from 200 to 2880, not " + s);
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
+                break;
+            }
+            case preset: {
+                bool known = false;
+                for (const char* p : presets) known = known || o.preset.assign(optarg) == p;
+                if (!known)
+                    usage_error(usage,
+                                "--preset must be one of x264's presets (ultrafast .. veryslow), not " +
+                                    std::string(optarg));
+                break;
+            }
+            case crf:
+                o.crf = static_cast<int>(integer_value(usage, "--crf", 0, 51, "a whole number from 0 to 51"));
+                break;
+            case pack:
+                o.pack = optarg;
+                break;
+            case module:
+                o.module = optarg;
+                break;
+            case depth:
+                o.depth = depth_value(usage);
+                break;
+            case no_ffmpeg:
+                o.no_ffmpeg = true;
+                break;
+            case frames:
+                o.frames_dir = optarg;
+                break;
         }
     }
-    if (o.to >= 0 && o.to <= o.from) bad_arguments(usage, "--to must be after --from");
+    if (o.to >= 0 && o.to <= o.from) usage_error(usage, "--to must be after --from");
     if (o.frames_dir.empty()) {
         std::string stem = o.out;
         if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".mp4") == 0) stem.resize(stem.size() - 4);
@@ -165,7 +191,7 @@ std::int64_t sample_at(std::int64_t k, int fps)
 // For the printed command: quoted where a shell would split or expand.
 std::string shell_word(const std::string& s)
 {
-    if (!s.empty() &&
+    if (!s.empty() && s[0] != '-' &&
         s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./%=:+,") ==
             std::string::npos)
         return s;
@@ -174,51 +200,38 @@ std::string shell_word(const std::string& s)
     return q + "'";
 }
 
-std::vector<std::string> join_command(const std::string& ffmpeg, const Options& o, const std::string& frames,
-                                      const std::string& audio, const std::string& out)
+// The picture's filter: whole pixels at the exact multiples (1600x1200 is
+// each pixel 5x6), the nearest pixel otherwise; no smoothing ever.
+std::string scale_filter(const Options& o)
 {
-    return {ffmpeg,
-            "-framerate",
-            std::to_string(o.fps),
-            "-i",
-            frames,
-            "-i",
-            audio,
-            "-map",
-            "0:v:0",
-            "-map",
-            "1:a:0",
-            "-c:v",
-            "libx264",
-            "-preset",
-            "veryfast",
-            "-tune",
-            "animation",
-            "-crf",
-            "18",
-            "-pix_fmt",
-            "yuv420p",
-            "-c:a",
-            "aac",
-            "-b:a",
-            "192k",
-            "-movflags",
-            "+faststart",
-            "-movie_timescale",
-            "44100",
-            out};
+    return "scale=" + std::to_string(o.width) + ":" + std::to_string(o.height) + ":flags=neighbor";
 }
 
-// The frames directory must not hold an earlier capture's frames: the
-// joining command would take them for this one's.
-void make_frames_directory(const std::string& path)
+// The encoder's settings, the same for the one-pass capture and for the
+// printed command that joins a fallback's files.
+std::vector<std::string> encoding_arguments(const Options& o)
 {
-    if (mkdir(path.c_str(), 0777) == 0) return;
-    struct stat st;
-    if (errno != EEXIST || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        fail("cannot make the directory " + path + ": " + std::strerror(errno));
-    if (stat((path + "/frame_000000.png").c_str(), &st) == 0 || stat((path + "/audio.wav").c_str(), &st) == 0)
-        bad_arguments(usage, path + " already holds a capture; remove it or name another --frames directory");
+    return {"-c:v", "libx264", "-preset", o.preset, "-tune", "animation", "-crf", std::to_string(o.crf),
+            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k",
+            // The container's own clock in samples, so its edit lists keep
+            // the sound's exact length, not whole milliseconds.
+            "-movie_timescale", std::to_string(mix_frequency)};
+}
+
+std::vector<std::string> join_command(const Options& o, const std::string& frames, const std::string& audio)
+{
+    std::vector<std::string> command = {
+        "ffmpeg", "-framerate", std::to_string(o.fps), "-i", frames, "-i", audio, "-map", "0:v:0",
+        "-map",   "1:a:0"};
+    for (const std::string& a : encoding_arguments(o)) command.push_back(a);
+    command.insert(command.end(), {"-movflags", "+faststart", o.out[0] == '-' ? "file:" + o.out : o.out});
+    return command;
+}
+
+void refuse_same(const FileIdentity& a, const std::string& a_name, const FileIdentity& b,
+                 const std::string& b_name)
+{
+    if (same_file(a, b)) usage_error(usage, a_name + " and " + b_name + " name the same file");
 }
 
 }  // namespace
@@ -233,117 +246,180 @@ int main(int argc, char** argv)
     std::int64_t end = o.to < 0 ? show_frames : static_cast<std::int64_t>(std::ceil(o.to * o.fps - 1e-9));
     if (end > show_frames) end = show_frames;
     if (first >= end)
-        bad_arguments(usage, "the show has no frame in that part (it lasts " +
-                                 std::to_string(static_cast<double>(show_frames) / o.fps) + " s)");
+        usage_error(usage, "the show has no frame in that part (it lasts " +
+                               std::to_string(static_cast<double>(show_frames) / o.fps) + " s)");
 
     const std::string ffmpeg = o.no_ffmpeg ? "" : find_on_path("ffmpeg");
     const bool through_ffmpeg = !ffmpeg.empty();
-    if (!through_ffmpeg) make_frames_directory(o.frames_dir);
 
     std::string error;
-    if (!start_headless_show(o.pack, o.depth, &error)) fail(error);
-    if (!music_offline_open(o.module.c_str(), mix_frequency)) fail("cannot play " + o.module);
+    const std::string pack_path = o.pack ? o.pack : find_data_file("brondavo.dat", &error);
+    if (pack_path.empty()) fail(error);
+    const std::string module_path = o.module ? o.module : find_data_file("brondavo.xm", &error);
+    if (module_path.empty()) fail(error);
+    if (!check_module(module_path.c_str(), &error)) fail(error);
+    if (!start_headless_show(pack_path.c_str(), o.depth, &error)) fail(error);
+    // After the stand-in's start, whose handlers only put a terminal back.
+    cleanup_on_signals(false);  // a closed pipe to ffmpeg is reported by the write
 
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGINT, on_stop_signal);
-    std::signal(SIGTERM, on_stop_signal);
-
-    // With ffmpeg: the picture goes down a pipe into an H.264 track while
-    // the music goes into a WAV beside it; a second run joins the two. The
-    // result appears under its name only when it is complete.
-    const std::string video_part = o.out + ".video.part";
-    const std::string audio_part = through_ffmpeg ? o.out + ".audio.part" : o.frames_dir + "/audio.wav.part";
-    const std::string final_part = o.out + ".part";
+    // The outputs, checked and opened before the first frame.
+    Output video;
+    OutputDirectory frames;
+    const FileIdentity pack = input_identity(pack_path.c_str()), module = input_identity(module_path.c_str());
     if (through_ffmpeg) {
-        partial_files = {video_part, audio_part, final_part};
-        encoder = start_child({ffmpeg,        "-hide_banner",
-                               "-loglevel",   "error",
-                               "-nostdin",    "-y",
-                               "-f",          "rawvideo",
-                               "-pix_fmt",    "rgb24",
-                               "-video_size", std::to_string(o.width) + "x" + std::to_string(o.height),
-                               "-framerate",  std::to_string(o.fps),
-                               "-i",          "pipe:0",
-                               "-an",         "-c:v",
-                               "libx264",     "-preset",
-                               "veryfast",    "-tune",
-                               "animation",   "-crf",
-                               "18",          "-pix_fmt",
-                               "yuv420p",     "-f",
-                               "mp4",         video_part},
-                              true);
-        if (encoder.pid < 0) fail("cannot start " + ffmpeg);
+        if (!open_output(&video, o.out.c_str(), true, &error)) fail(error);
+        refuse_same(video.identity, "--out", pack, "--pack");
+        refuse_same(video.identity, "--out", module, "--module");
     } else {
-        partial_files = {audio_part};
+        struct stat st;
+        if (stat((o.frames_dir + "/frame_000000.png").c_str(), &st) == 0 ||
+            stat((o.frames_dir + "/audio.wav").c_str(), &st) == 0)
+            usage_error(usage, o.frames_dir +
+                                   " already holds a capture; remove it or name another --frames directory");
+        if (!open_output_directory(&frames, o.frames_dir.c_str(), &error)) fail(error);
+        refuse_same(frames.identity, "--frames", pack, "--pack");
+        refuse_same(frames.identity, "--frames", module, "--module");
     }
-    WavFile wav;
-    if (!wav_open(&wav, audio_part, mix_frequency)) fail("cannot write " + audio_part);
+    if (!music_offline_open(o.module, mix_frequency))
+        fail_cleanly(usage.tool, "cannot play " + std::string(o.module));
 
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(o.width) * o.height * 3);
+    int picture_pipe = -1, sound_pipe = -1;
+    ChildProcess encoder;
+    WavFile wav;
+    if (through_ffmpeg) {
+        int picture_read = -1, sound_read = -1;
+        if (!make_wide_pipe(&picture_read, &picture_pipe) || !make_wide_pipe(&sound_read, &sound_pipe))
+            fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+        // A file goes to ffmpeg by the name of its temporary ("file:" keeps
+        // any name from reading as an option), a stream as its standard output.
+        std::vector<ChildDescriptor> fds = {{picture_read, 3}, {sound_read, 4}};
+        std::string target;
+        if (video.stream) {
+            if (!video.to_stdout) fds.push_back({fileno(video.file), 1});
+            target = "pipe:1";
+        } else {
+            target = "file:" + video.temporary;
+        }
+        // Raw inputs need no probing: ffmpeg reading ahead on one pipe while
+        // the other fills would wait for ever. Each input is then read by a
+        // thread of its own with room for seconds of frames.
+        std::vector<std::string> command = {ffmpeg,
+                                            "-hide_banner",
+                                            "-loglevel",
+                                            "error",
+                                            "-nostdin",
+                                            "-y",
+                                            "-probesize",
+                                            "32",
+                                            "-analyzeduration",
+                                            "0",
+                                            "-thread_queue_size",
+                                            "512",
+                                            "-f",
+                                            "rawvideo",
+                                            "-pix_fmt",
+                                            "rgb24",
+                                            "-video_size",
+                                            "320x200",
+                                            "-framerate",
+                                            std::to_string(o.fps),
+                                            "-i",
+                                            "pipe:3",
+                                            "-probesize",
+                                            "32",
+                                            "-analyzeduration",
+                                            "0",
+                                            "-thread_queue_size",
+                                            "512",
+                                            "-f",
+                                            "s16le",
+                                            "-ar",
+                                            std::to_string(mix_frequency),
+                                            "-ac",
+                                            "2",
+                                            "-i",
+                                            "pipe:4",
+                                            "-map",
+                                            "0:v:0",
+                                            "-map",
+                                            "1:a:0",
+                                            "-vf",
+                                            scale_filter(o)};
+        for (const std::string& a : encoding_arguments(o)) command.push_back(a);
+        command.insert(
+            command.end(),
+            {"-movflags", video.stream ? "+frag_keyframe+empty_moov+default_base_moof" : "+faststart", "-f",
+             "mp4", target});
+        encoder = start_child(command, fds);
+        close(picture_read);
+        close(sound_read);
+        if (encoder.pid < 0) fail("cannot start " + ffmpeg);
+        cleanup_set_child(encoder.pid);
+    } else if (!wav_open(&wav, output_directory_path(frames, "audio.wav"), mix_frequency)) {
+        fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+    }
+
     static std::uint8_t rgb[rgb_frame_bytes];
     static std::int16_t audio[mix_frequency * 2];
-    const ScaleMap map = make_scale_map(o.width, o.height);
+    std::vector<std::uint8_t> picture;
+    ScaleMap map;
+    if (!through_ffmpeg) {
+        picture.resize(static_cast<std::size_t>(o.width) * o.height * 3);
+        map = make_scale_map(o.width, o.height);
+    }
 
-    Progress progress = progress_start(end);
+    Progress progress = progress_start(first, end - first);
     for (std::int64_t k = 0; k < end; ++k) {
-        if (stop_signal)
-            fail(through_ffmpeg
-                     ? "stopped; nothing written"
-                     : "stopped; " + o.frames_dir + " holds the frames so far, without their sound");
         render_frame_rgb(frame_time(k, o.fps), o.depth, rgb);
         const int samples = static_cast<int>(sample_at(k + 1, o.fps) - sample_at(k, o.fps));
         music_offline_render(audio, samples);
-        progress_show(&progress, k + 1, k < first ? "drawing up" : "capturing");
-        if (k < first) continue;
-        scale_picture(map, rgb, picture.data());
-        if (through_ffmpeg) {
-            if (!write_to_child(&encoder, picture.data(), picture.size()))
-                fail("ffmpeg stopped reading the picture");
-        } else {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(k - first));
-            const std::string path = o.frames_dir + name;
-            if (!write_png(path, picture.data(), o.width, o.height, 2, true)) fail("cannot write " + path);
+        if (k < first) {
+            progress_pre_roll(&progress, k + 1);
+            continue;
         }
-        if (!wav_write(&wav, audio, samples)) fail("cannot write " + audio_part);
+        if (through_ffmpeg) {
+            if (!write_all(picture_pipe, rgb, sizeof rgb) ||
+                !write_all(sound_pipe, audio, static_cast<std::size_t>(samples) * 4))
+                fail("ffmpeg stopped reading; nothing written");
+        } else {
+            scale_picture(map, rgb, picture.data());
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k - first));
+            if (!write_new_png(output_directory_path(frames, name), {picture.data(), o.width, o.height}, 2,
+                               true))
+                fail("cannot write " + o.frames_dir + "/" + name + ": " + std::strerror(errno));
+            if (!wav_write(&wav, audio, samples))
+                fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+        }
+        progress_written(&progress, k - first + 1);
     }
     progress_end(&progress);
     music_offline_close();
-    if (!wav_close(&wav)) fail("cannot write " + audio_part);
 
-    const long long frames = static_cast<long long>(end - first);
-    const long long samples = static_cast<long long>(sample_at(end, o.fps) - sample_at(first, o.fps));
+    const long long frame_count = static_cast<long long>(end - first);
+    const long long sample_count = static_cast<long long>(sample_at(end, o.fps) - sample_at(first, o.fps));
     if (through_ffmpeg) {
-        if (!finish_child(&encoder)) fail("ffmpeg could not encode the picture");
-        ChildProcess mux =
-            start_child({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", video_part,
-                         "-i", audio_part, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac",
-                         "-b:a", "192k", "-movflags", "+faststart",
-                         // The container's own clock in samples, so its edit lists
-                         // keep the sound's exact length, not whole milliseconds.
-                         "-movie_timescale", std::to_string(mix_frequency), "-f", "mp4", final_part},
-                        false);
-        if (mux.pid < 0 || !finish_child(&mux)) fail("ffmpeg could not join picture and sound");
-        if (std::rename(final_part.c_str(), o.out.c_str()) != 0) fail("cannot write " + o.out);
-        std::remove(video_part.c_str());
-        std::remove(audio_part.c_str());
-        partial_files.clear();
+        close(picture_pipe);
+        close(sound_pipe);
+        const bool encoded = finish_child(&encoder);
+        cleanup_set_child(0);
+        if (!encoded) fail("ffmpeg could not encode the capture; nothing written");
+        if (!finish_output(&video, &error)) fail(error);
         std::fprintf(stderr,
                      "brondavo-capture: wrote %s: %lld frames at %d fps, %lld audio samples at %d Hz\n",
-                     o.out.c_str(), frames, o.fps, samples, mix_frequency);
+                     o.out.c_str(), frame_count, o.fps, sample_count, mix_frequency);
         return 0;
     }
-    const std::string audio_path = o.frames_dir + "/audio.wav";
-    if (std::rename(audio_part.c_str(), audio_path.c_str()) != 0) fail("cannot write " + audio_path);
-    partial_files.clear();
+    if (!wav_close(&wav)) fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+    if (!finish_output_directory(&frames, &error)) fail(error);
     std::fprintf(stderr,
                  "brondavo-capture: wrote %lld frames at %d fps and %lld audio samples at %d Hz into %s\n",
-                 frames, o.fps, samples, mix_frequency, o.frames_dir.c_str());
+                 frame_count, o.fps, sample_count, mix_frequency, o.frames_dir.c_str());
     std::fprintf(stderr, "brondavo-capture: %s; join them with:\n",
                  o.no_ffmpeg ? "as asked, without ffmpeg" : "ffmpeg is not installed");
     std::string line;
     for (const std::string& word :
-         join_command("ffmpeg", o, o.frames_dir + "/frame_%06d.png", audio_path, o.out))
+         join_command(o, o.frames_dir + "/frame_%06d.png", o.frames_dir + "/audio.wav"))
         line += (line.empty() ? "" : " ") + shell_word(word);
     std::printf("%s\n", line.c_str());
     return 0;

@@ -1,61 +1,80 @@
 // brondavo-pack: draws the eighteen chunks of the asset pack, compresses
 // them into one LZO1X block of exactly the length the show reads, and
-// writes a preview sheet of the decoded images.
+// writes a preview sheet of the decoded images and the show's icon.
 //
-//   brondavo-pack --out brondavo.dat [--preview sheet.png]
+//   brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR] [--icon-bmp FILE]
 #include <lzo1x.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "assets/asset_pack.h"
+#include "assets/images.h"
+#include "icon.h"
 #include "length_fit.h"
-#include "pack_file.h"
 #include "pictures.h"
 #include "preview.h"
+#include "tools/common/cleanup.h"
+#include "tools/common/options.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png_file.h"
 
 namespace {
 
+const char usage_text[] =
+    "usage: brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR] [--icon-bmp FILE]\n"
+    "Draws the show's pictures and packs them into the asset pack the show reads.\n"
+    "  --out FILE       the asset pack (brondavo.dat); - is standard output\n"
+    "  --preview FILE   a PNG sheet of every decoded picture, labelled\n"
+    "  --icon-dir DIR   the show's logo as an application icon in the hicolor sizes:\n"
+    "                   DIR/16x16/apps/brondavo.png ... DIR/256x256/apps/brondavo.png\n"
+    "  --icon-bmp FILE  the same icon as a 64x64 32-bit BMP with alpha (the window icon)\n"
+    "  --help           this text;  --version  the version\n"
+    "A file is replaced only once complete; a link is written through, a FIFO or - streamed.\n";
+
+constexpr ToolUsage usage{"brondavo-pack", usage_text};
+
 std::uint8_t block[compressed_capacity];
 
+[[noreturn]] void fail(const std::string& message)
+{
+    fail_cleanly(usage.tool, message);
+}
+
 struct Arguments {
-    bool valid;
-    std::string out;
-    std::string preview;
+    const char* out = nullptr;
+    const char* preview = nullptr;
+    const char* icon_dir = nullptr;
+    const char* icon_bmp = nullptr;
 };
 
 Arguments parse_arguments(int argc, char** argv)
 {
-    Arguments a{true, "", ""};
-    for (int i = 1; i < argc; ++i) {
-        std::string* target = nullptr;
-        if (std::strcmp(argv[i], "--out") == 0)
-            target = &a.out;
-        else if (std::strcmp(argv[i], "--preview") == 0)
-            target = &a.preview;
-        if (target == nullptr) {
-            std::fprintf(stderr, "brondavo-pack: unknown argument '%s'\n", argv[i]);
-            a.valid = false;
-        } else if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-            std::fprintf(stderr, "brondavo-pack: %s needs a file name\n", argv[i]);
-            a.valid = false;
-        } else if (!target->empty()) {
-            std::fprintf(stderr, "brondavo-pack: %s given twice\n", argv[i]);
-            a.valid = false;
-        } else {
-            *target = argv[++i];
-        }
-        if (!a.valid) return a;
+    enum { out, preview, icon_dir, icon_bmp };
+    const option options[] = {{"out", required_argument, nullptr, out},
+                              {"preview", required_argument, nullptr, preview},
+                              {"icon-dir", required_argument, nullptr, icon_dir},
+                              {"icon-bmp", required_argument, nullptr, icon_bmp},
+                              {nullptr, 0, nullptr, 0}};
+    Arguments a;
+    const char** targets[] = {&a.out, &a.preview, &a.icon_dir, &a.icon_bmp};
+    for (int code; (code = next_option(usage, argc, argv, options)) != -1;) {
+        if (*targets[code]) usage_error(usage, option_name(options, code) + " given twice");
+        *targets[code] = optarg;
     }
-    if (a.out.empty()) {
-        std::fprintf(stderr, "brondavo-pack: --out FILE is required\n");
-        a.valid = false;
-    } else if (a.out == a.preview) {
-        std::fprintf(stderr, "brondavo-pack: --out and --preview name the same file\n");
-        a.valid = false;
-    }
+    if (!a.out && !a.preview && !a.icon_dir && !a.icon_bmp)
+        usage_error(usage, "give --out FILE or another output");
+    if (a.preview && !a.out) usage_error(usage, "--preview goes with --out");
     return a;
+}
+
+std::string icon_path(const char* dir, int size)
+{
+    const std::string n = std::to_string(size);
+    return std::string(dir) + "/" + n + "x" + n + "/apps/brondavo.png";
 }
 
 }  // namespace
@@ -63,31 +82,81 @@ Arguments parse_arguments(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const Arguments args = parse_arguments(argc, argv);
-    if (!args.valid) {
-        std::fprintf(stderr, "usage: brondavo-pack --out FILE [--preview FILE.png]\n");
-        return 2;
+    cleanup_on_signals(true);
+
+    // Every output is checked and opened before the drawing starts, and no
+    // two of them may be one file by any names.
+    std::string error;
+    struct Named {
+        const char* option;
+        Output* output;
+    };
+    Output out, preview, icon_bmp;
+    std::vector<Named> opened;
+    const struct {
+        const char* option;
+        const char* path;
+        Output* output;
+    } files[] = {{"--out", args.out, &out},
+                 {"--preview", args.preview, &preview},
+                 {"--icon-bmp", args.icon_bmp, &icon_bmp}};
+    for (const auto& f : files) {
+        if (!f.path) continue;
+        if (!open_output(f.output, f.path, true, &error)) fail(error);
+        for (const Named& other : opened)
+            if (same_file(f.output->identity, other.output->identity))
+                usage_error(usage, std::string(f.option) + " and " + other.option + " name the same file");
+        opened.push_back({f.option, f.output});
     }
-    if (lzo_init() != LZO_E_OK) {
-        std::fprintf(stderr, "brondavo-pack: lzo_init failed\n");
-        return 1;
+    if (args.icon_dir) {
+        if (!check_directory_place(args.icon_dir, &error)) fail(error);
+        for (const Named& f : opened)
+            for (const int size : icon_sizes)
+                if (same_file(input_identity(icon_path(args.icon_dir, size).c_str()), f.output->identity))
+                    usage_error(usage, std::string("--icon-dir and ") + f.option + " name the same file");
     }
+
+    if (lzo_init() != LZO_E_OK) fail("lzo_init failed");
     draw_all_chunks();
-    const FitResult fit = fit_pack_length(block, pack_file_size);
-    if (!fit.fitted) {
-        std::fprintf(stderr, "brondavo-pack: cannot fit the pack to %d bytes (plain pictures give %d)\n",
-                     pack_file_size, fit.length);
-        return 1;
+    // The icon comes from the backdrop, which the length fitting leaves alone.
+    if (args.out) {
+        const FitResult fit = fit_pack_length(block, pack_file_size);
+        if (!fit.fitted)
+            fail("cannot fit the pack to " + std::to_string(pack_file_size) + " bytes (plain pictures give " +
+                 std::to_string(fit.length) + ")");
+        if (std::fwrite(block, 1, static_cast<std::size_t>(fit.length), out.file) !=
+            static_cast<std::size_t>(fit.length))
+            fail("cannot write " + out.name + ": " + std::strerror(errno));
+        if (!finish_output(&out, &error)) fail(error);
+        // The report goes where no output does.
+        const bool streamed = out.to_stdout || preview.to_stdout || icon_bmp.to_stdout;
+        std::fprintf(streamed ? stderr : stdout,
+                     "brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out, fit.length,
+                     fit.grain_pixels, fit.trials);
     }
-    if (!write_file_atomically(args.out, block, fit.length)) {
-        std::fprintf(stderr, "brondavo-pack: cannot write %s\n", args.out.c_str());
-        return 1;
+    if (args.preview) {
+        if (!write_preview(preview.file)) fail("cannot write " + preview.name + ": " + std::strerror(errno));
+        if (!finish_output(&preview, &error)) fail(error);
     }
-    std::printf("brondavo-pack: %s: %d bytes (%d grain pixels, %d compressions)\n", args.out.c_str(),
-                fit.length, fit.grain_pixels, fit.trials);
-    if (!args.preview.empty()) {
-        if (!write_preview(args.preview)) {
-            std::fprintf(stderr, "brondavo-pack: cannot write %s\n", args.preview.c_str());
-            return 1;
+    static std::uint8_t rgba[256 * 256 * 4];
+    if (args.icon_bmp) {
+        decode_drawn_chunks();
+        draw_icon(window_icon_size, rgba);
+        if (!write_icon_bmp(icon_bmp.file, rgba, window_icon_size))
+            fail("cannot write " + icon_bmp.name + ": " + std::strerror(errno));
+        if (!finish_output(&icon_bmp, &error)) fail(error);
+    }
+    if (args.icon_dir) {
+        decode_drawn_chunks();
+        for (const int size : icon_sizes) {
+            const std::string path = icon_path(args.icon_dir, size);
+            if (!make_directories(path.substr(0, path.rfind('/')), &error)) fail(error);
+            Output icon;
+            if (!open_output(&icon, path.c_str(), false, &error)) fail(error);
+            draw_icon(size, rgba);
+            if (!write_png_stream(icon.file, {rgba, size, size, 4}, 9))
+                fail("cannot write " + path + ": " + std::strerror(errno));
+            if (!finish_output(&icon, &error)) fail(error);
         }
     }
     return 0;

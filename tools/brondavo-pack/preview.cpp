@@ -8,7 +8,7 @@
 #include "canvas.h"
 #include "chunks.h"
 #include "glyphs.h"
-#include "tools/brondavo-render/png_file.h"
+#include "tools/common/png_file.h"
 
 namespace {
 
@@ -47,11 +47,16 @@ void place(int x, int y, const char* name, const Pixel* image, int width, int he
 
 }  // namespace
 
-bool write_preview(const std::string& path)
+void decode_drawn_chunks()
 {
     // The show's own decode plan, over a copy of the unpacked chunks.
     std::memcpy(pack_area, unpacked_pack, pack_unpacked_size);
     decode_assets();
+}
+
+bool write_preview(std::FILE* file)
+{
+    decode_drawn_chunks();
     for (int i = 0; i < sheet_width * sheet_height; ++i) {
         sheet[3 * i] = 28;
         sheet[3 * i + 1] = 28;
@@ -73,5 +78,5 @@ bool write_preview(const std::string& path)
     place(336, 482, "TEX_BITS", tex_bits, 256, 256, 1);
     place(600, 482, "TEX_WIDE", tex_wide, 256, 256, 1);
     place(864, 482, "MASK_C", mask_c, 320, 200, 1);
-    return write_png(path, sheet, sheet_width, sheet_height);
+    return write_png_stream(file, {sheet, sheet_width, sheet_height});
 }

@@ -1,8 +1,11 @@
 // The preview sheet: every decoded image as the show sees it, labelled.
 #pragma once
 
-#include <string>
+#include <cstdio>
+
+// Decodes unpacked_pack through the show's own decoders into its images.
+void decode_drawn_chunks();
 
 // Decodes unpacked_pack through the show's own decoders and writes the
-// sheet as a PNG; false on failure, with no file left behind.
-bool write_preview(const std::string& path);
+// sheet to file as a PNG; false when a write fails.
+bool write_preview(std::FILE* file);

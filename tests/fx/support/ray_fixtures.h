@@ -1,5 +1,5 @@
-// Inputs the ray-caster tests share: the sine table built the plain way, a
-// noise texture per seed, and a look at the grid a cast pass left.
+// Inputs the ray-caster tests share: the reference sine table, a noise
+// texture per seed, and a look at the grid a cast pass left.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,3 @@
-// The window's tests run the real program as the end-to-end tests do, with
-// the same helpers: their one home is tests/core/support.
+// The end-to-end tests' driver of the real program in a pseudo-terminal
+// under Xvfb, shared with tests/core.
 #include "tests/core/support/session.cpp"

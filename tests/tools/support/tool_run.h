@@ -2,6 +2,7 @@
 // no shell in between, their output caught in files.
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>  // environ
 
 #include <cstdint>
@@ -36,6 +37,17 @@ std::string in_build(const char* name);
 // cwd, standard input empty; its output goes to cwd/run.out and cwd/run.err.
 ToolRun run_program(const std::string& program, const std::vector<std::string>& args,
                     const std::filesystem::path& cwd, char** env = environ);
+
+// Starts program in cwd without waiting, standard input empty, standard
+// output to stdout_fd (or cwd/run.out when -1), standard error to
+// cwd/run.err; its pid, or -1.
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& cwd, int stdout_fd = -1);
+// Waits for it: the exit status, 128 + the signal when killed by one.
+int wait_program(pid_t pid);
+
+// The names in a directory, sorted (what a run left behind).
+std::vector<std::string> directory_names(const std::filesystem::path& dir);
 
 // A PNG file as 8-bit R,G,B rows; empty when it cannot be read.
 Bytes read_png_rgb(const std::filesystem::path& path, int* width, int* height);

@@ -1,0 +1,34 @@
+// The CPU is asked once; the limit only ever lowers what it answered.
+#include "fx/instruction_sets.h"
+
+// A build whose CPU has no x86 feature test brings one with its intrinsics.
+#include <immintrin.h>
+
+namespace {
+
+InstructionSet detected_instruction_set()
+{
+    if (__builtin_cpu_supports("avx2")) return InstructionSet::avx2;
+    if (__builtin_cpu_supports("avx")) return InstructionSet::avx;
+    return InstructionSet::sse2;
+}
+
+InstructionSet instruction_set_limit = InstructionSet::avx2;
+
+}  // namespace
+
+InstructionSet cpu_instruction_set()
+{
+    static const InstructionSet detected = detected_instruction_set();
+    return detected;
+}
+
+bool may_use(InstructionSet set)
+{
+    return set <= cpu_instruction_set() && set <= instruction_set_limit;
+}
+
+void limit_instruction_set(InstructionSet limit)
+{
+    instruction_set_limit = limit;
+}

@@ -1,0 +1,14 @@
+// The x86 instruction sets the fast paths choose between. The program takes
+// the best its CPU runs; tests and benchmarks lower the limit so that every
+// path runs on one machine.
+#pragma once
+
+// Lowest first: each includes the ones before it.
+enum class InstructionSet { sse2, avx, avx2 };
+
+// The best this CPU runs (SSE2 is part of every x86-64).
+InstructionSet cpu_instruction_set();
+// Whether a fast path may use set: this CPU runs it and it is within the limit.
+bool may_use(InstructionSet set);
+// The highest set may_use allows from now on; cpu_instruction_set() undoes it.
+void limit_instruction_set(InstructionSet limit);

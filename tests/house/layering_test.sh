@@ -1,0 +1,55 @@
+#!/bin/sh
+# The folder graph as the build enforces it: a source of each folder is
+# compiled with that folder's own flags (from compile_commands.json) against
+# one include the graph allows, which must compile, and ones it does not,
+# which must fail.
+#   layering_test.sh SOURCE_DIR BUILD_DIR
+set -eu
+exec /usr/bin/python3 - "$1" "$2" <<'PY'
+import json, os, shlex, subprocess, sys, tempfile
+
+source_dir, build_dir = sys.argv[1], sys.argv[2]
+commands = json.load(open(os.path.join(build_dir, "compile_commands.json")))
+
+# folder: (an include it may use, includes it must not reach)
+cases = {
+    "fx": ("fx/image.h", ["assets/images.h", "scenes/frame.h", "platform/pc_timer.h", "SDL.h"]),
+    "assets": ("fx/image.h", ["scenes/frame.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
+    "video": ("platform/pc_timer.h", ["scenes/frame.h", "music/music.h", "platform/private/machine.h"]),
+    "music": ("platform/pc_timer.h", ["scenes/frame.h", "core/demo_clock.h", "platform/private/machine.h"]),
+    "scenes": ("assets/images.h", ["core/demo_clock.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
+    "core": ("scenes/frame.h", ["platform/private/machine.h", "SDL.h"]),
+}
+
+def command_for(folder):
+    prefix = os.path.join(source_dir, folder) + "/"
+    for c in commands:
+        if c["file"].startswith(prefix) and "/platform/" not in c["file"][len(source_dir):]:
+            return c
+    raise SystemExit(f"no compile command for a source of {folder}/")
+
+def compiles(entry, include):
+    with tempfile.TemporaryDirectory() as scratch:
+        probe = os.path.join(scratch, "probe.cpp")
+        with open(probe, "w") as f:
+            f.write(f'#include "{include}"\n' if not include.endswith("SDL.h") else f"#include <{include}>\n")
+        args = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+        out = args.index("-o")
+        args = args[:out] + ["-o", os.path.join(scratch, "probe.o")] + args[out + 2:]
+        args = [a for a in args if a != entry["file"]] + ["-fsyntax-only", probe]
+        args = [a for a in args if a != "-c"]
+        return subprocess.run(args, cwd=entry["directory"], capture_output=True).returncode == 0
+
+failures = 0
+for folder, (allowed, forbidden) in cases.items():
+    entry = command_for(folder)
+    if not compiles(entry, allowed):
+        print(f"FAILED: {folder}/ cannot include {allowed}, which it may use")
+        failures += 1
+    for include in forbidden:
+        if compiles(entry, include):
+            print(f"FAILED: {folder}/ can include {include}")
+            failures += 1
+print(f"{len(cases)} folders checked, {failures} failures")
+sys.exit(1 if failures else 0)
+PY

@@ -1,0 +1,37 @@
+// The capture's progress line fits the terminal it is drawn on, keeps the
+// pre-roll apart, and its rate and time left are those of frames written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tools/common/progress.h"
+
+namespace {
+
+TEST(ProgressLine, FitsEveryWidthLeavingTheLastColumnFree)
+{
+    for (int columns = 20; columns <= 200; ++columns)
+        for (const bool capturing : {false, true})
+            for (const std::int64_t done : {0, 1, 4143, 8287}) {
+                const std::string line = progress_line(columns, capturing, done, 8287, 12.5);
+                EXPECT_LE(static_cast<int>(line.size()), columns - 1) << columns << " columns: " << line;
+            }
+}
+
+TEST(ProgressLine, ShowsThePhaseTheFramesWrittenAndAnHonestRate)
+{
+    // 80 columns: the bar and the numbers both fit.
+    const std::string pre = progress_line(80, false, 690, 1380, 2.0);
+    EXPECT_EQ(pre.rfind("pre-roll [", 0), 0u) << pre;
+    EXPECT_NE(pre.find("690/1380 frames before the start, 345 fps"), std::string::npos) << pre;
+    // 180 of 360 written in 2 s: 90 a second, 2 s to go.
+    const std::string capture = progress_line(80, true, 180, 360, 2.0);
+    EXPECT_EQ(capture.rfind("capture  [", 0), 0u) << capture;
+    EXPECT_NE(capture.find(" 50% 180/360 frames 90 fps eta 0:02"), std::string::npos) << capture;
+    const std::size_t open = capture.find('['), close = capture.find(']');
+    EXPECT_EQ(std::count(capture.begin() + open, capture.begin() + close, '#'), (close - open - 1) / 2)
+        << capture;
+    EXPECT_NE(progress_line(80, true, 0, 360, 0.0).find("eta -:--"), std::string::npos);
+}
+
+}  // namespace

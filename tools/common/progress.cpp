@@ -1,0 +1,114 @@
+#include "tools/common/progress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double seconds_now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+int terminal_columns()
+{
+    winsize size{};
+    if (ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+std::string clock_text(double seconds)
+{
+    const long s = static_cast<long>(seconds + 0.5);
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+void draw(Progress* p, std::int64_t done, std::int64_t total, bool force)
+{
+    if (!p->on) return;
+    const double now = seconds_now();
+    if (!force && now - p->last_drawn < 0.1) return;  // ten redraws a second are plenty
+    p->last_drawn = now;
+    const std::string line = progress_line(terminal_columns(), p->capturing, done, total, now - p->started);
+    // Spaces over what a longer earlier line left; the cursor stays on the line.
+    const int pad =
+        p->last_length > static_cast<int>(line.size()) ? p->last_length - static_cast<int>(line.size()) : 0;
+    std::fprintf(stderr, "\r%s%*s", line.c_str(), pad, "");
+    if (pad > 0) std::fprintf(stderr, "\r%s", line.c_str());
+    p->last_length = static_cast<int>(line.size());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string progress_line(int columns, bool capturing, std::int64_t done, std::int64_t total, double elapsed)
+{
+    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+    char numbers[96];
+    if (capturing) {
+        const std::string eta =
+            rate > 0 && done > 0 ? clock_text(static_cast<double>(total - done) / rate) : "-:--";
+        std::snprintf(numbers, sizeof numbers, " %3d%% %lld/%lld frames %.0f fps eta %s",
+                      static_cast<int>(total > 0 ? done * 100 / total : 100), static_cast<long long>(done),
+                      static_cast<long long>(total), rate, eta.c_str());
+    } else {
+        std::snprintf(numbers, sizeof numbers, " %lld/%lld frames before the start, %.0f fps",
+                      static_cast<long long>(done), static_cast<long long>(total), rate);
+    }
+    const std::string label = capturing ? "capture " : "pre-roll";
+    // The last column stays free: writing into it makes some terminals wrap.
+    const int room = columns - 1;
+    std::string line = label;
+    const int bar = room - static_cast<int>(label.size()) - 3 - static_cast<int>(std::string(numbers).size());
+    if (bar >= 8) {
+        const int filled = total > 0 ? static_cast<int>(done * bar / total) : bar;
+        line += " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                std::string(static_cast<std::size_t>(bar - filled), '-') + "]";
+    }
+    line += numbers;
+    if (room > 0 && static_cast<int>(line.size()) > room) line.resize(static_cast<std::size_t>(room));
+    return line;
+}
+
+Progress progress_start(std::int64_t pre_roll, std::int64_t total)
+{
+    Progress p;
+    p.on = isatty(2) != 0;
+    p.pre_roll = pre_roll;
+    p.total = total;
+    p.started = seconds_now();
+    p.capturing = pre_roll == 0;
+    return p;
+}
+
+void progress_pre_roll(Progress* p, std::int64_t drawn)
+{
+    draw(p, drawn, p->pre_roll, drawn == p->pre_roll);
+}
+
+void progress_written(Progress* p, std::int64_t written)
+{
+    if (!p->capturing) {
+        p->capturing = true;
+        p->started = seconds_now();
+        p->last_drawn = -1;
+    }
+    draw(p, written, p->total, written == p->total);
+}
+
+void progress_end(Progress* p)
+{
+    if (!p->on) return;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
