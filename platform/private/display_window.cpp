@@ -352,6 +352,7 @@ void thread_main()
     start_done.notify_all();
     if (ok) run();
     close_window();
+    SDL_TLSCleanup();  // SDL's per-thread data (its error text) lives on a thread SDL did not start
 }
 
 }  // namespace
