@@ -419,7 +419,11 @@ void window_stop()
 {
     if (!running.load()) return;
     stop.store(true, std::memory_order_release);
-    if (display_thread.get_id() == std::this_thread::get_id()) return;
+    if (display_thread.get_id() == std::this_thread::get_id()) {
+        display_thread
+            .detach();  // exit() from inside the display thread (Xlib's fatal error): the process ends around it
+        return;
+    }
     display_thread.join();
     running.store(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

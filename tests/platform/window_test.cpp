@@ -223,8 +223,12 @@ TEST_F(Window, PromptsAnsweredInTheWindowTheShowAndTheFpsLineOnTheTextScreen)
     EXPECT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 0) << session.status;
 }
 
-TEST_F(Window, AltEnterAndF11FillTheScreenAndGoBackAndReachNoPrompt)
+TEST_F(Window, HasTheIconAndAltEnterAndF11FillTheScreenAndGoBackAndReachNoPrompt)
 {
+    if (fs::exists(fs::path(run_directory()) / "brondavo-icon.bmp"))
+        EXPECT_NE(x_command(x.display, "xprop -id " + window + " _NET_WM_ICON").find("Icon ("),
+                  std::string::npos)
+            << "the window has no icon";
     const std::string windowed = geometry();
     EXPECT_NE(windowed.find("Geometry: 640x480"), std::string::npos) << windowed;
     for (const char* key : {"alt+Return", "F11"}) {
