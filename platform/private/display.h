@@ -1,6 +1,7 @@
-// The stand-in's monitor: a window showing the text screen or video memory,
-// drawn by a display thread of its own (display_window.h) so that the
-// program's thread never waits for it. These calls are the program's thread's.
+// The stand-in's monitor: a window showing the text screen or video memory.
+// The native host draws it on a display thread of its own (display_window.h)
+// so that the program's thread never waits for it. These calls are the
+// program's thread's.
 #pragma once
 
 #include "platform/private/video_card.h"
