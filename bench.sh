@@ -3,7 +3,9 @@
 # beside the plain 256,000-byte copy measured in the same program's run,
 # with the ratio: how many such copies one operation costs.
 #   ./bench.sh                 all benchmarks
-#   ./bench.sh FILTER          only those whose name matches the regex FILTER
+#   ./bench.sh FILTER          a program whose name matches the regex FILTER
+#                              (raycast: bench_fx_raycast) runs whole; in the
+#                              others, the benchmarks whose names match it
 set -eu
 cd "$(dirname "$0")"
 
@@ -21,8 +23,10 @@ echo "time per operation, and that time in plain 256,000-byte copies measured in
 failed=0
 for name in $targets; do
     program="build-bench/bench/$name"
+    selected=$filter
+    if echo "$name" | grep -Eq -- "$filter"; then selected=.; fi
     # The copy floor always runs, so each program's ratios have their own floor.
-    if ! "$program" --benchmark_format=json --benchmark_filter="BM_copy_floor_256000|$filter" \
+    if ! "$program" --benchmark_format=json --benchmark_filter="BM_copy_floor_256000|$selected" \
         >"$out/$name.json" 2>"$out/$name.err"; then
         echo "$name: failed" >&2
         cat "$out/$name.err" >&2

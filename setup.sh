@@ -2,6 +2,7 @@
 # Installs the Debian packages a task needs, when they are missing.
 #   ./setup.sh show    building and running the show (./play.sh)
 #   ./setup.sh test    also the tests, benchmarks and package checks (./test.sh)
+#   ./setup.sh web     the browser build and its tests (./web.sh)
 # Runs apt-get through sudo when not root; with neither, prints the command
 # to run and fails.
 set -eu
@@ -10,11 +11,15 @@ show_packages="build-essential cmake pkg-config liblzo2-dev libmikmod-dev libsdl
 test_packages="$show_packages git clang-format libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool x11-utils openmpt123 xmp sox python3-lzo ffmpeg jq
 desktop-file-utils appstream lintian dpkg-dev file"
+# Debian's emscripten (3.1.6), dpkg-dev for unpacking source packages,
+# chromium and a DevTools client for the browser tests.
+web_packages="$show_packages emscripten dpkg-dev python3 chromium python3-websocket"
 
 case "${1:-test}" in
     show) packages=$show_packages ;;
     test) packages=$test_packages ;;
-    *) echo "setup.sh: unknown task '$1' (show or test)" >&2; exit 2 ;;
+    web) packages=$web_packages ;;
+    *) echo "setup.sh: unknown task '$1' (show, test or web)" >&2; exit 2 ;;
 esac
 
 missing=""

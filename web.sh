@@ -19,24 +19,9 @@ for arg in "$@"; do
     esac
 done
 
+./setup.sh web
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-
-# Debian's emscripten (3.1.6) and what it runs on; chromium and the
-# DevTools client for the browser tests; dpkg-dev for dpkg-source.
-packages="emscripten dpkg-dev python3 chromium python3-websocket"
-missing=""
-for p in $packages; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-updated=0
-if [ -n "$missing" ]; then
-    echo "web: installing$missing"
-    $sudo apt-get update -qq
-    updated=1
-    # shellcheck disable=SC2086
-    $sudo apt-get install -y -qq --no-install-recommends $missing
-fi
 
 # LZO and libmikmod from Debian's own source packages, the versions the
 # native build links, unpacked into the build tree.
@@ -44,11 +29,17 @@ sources=build-web/sources
 if [ ! -f "$sources/.unpacked" ]; then
     deb_src=/etc/apt/sources.list.d/brondavo-deb-src.sources
     if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-            $sudo tee "$deb_src" >/dev/null
-        updated=0
+        # The machine's own bookworm stanza, for source packages.
+        awk 'BEGIN { RS = ""; ORS = "\n\n" } /Suites:[^\n]*bookworm([ \n]|$)/ && /Types:[^\n]*deb/ {
+                 sub(/Types:[^\n]*/, "Types: deb-src"); print; exit }' /etc/apt/sources.list.d/*.sources \
+            2>/dev/null | $sudo tee "$deb_src" >/dev/null
+        if [ ! -s "$deb_src" ]; then
+            sed -n 's/^deb \(.* bookworm .*\)/deb-src \1/p' /etc/apt/sources.list | head -n 1 |
+                $sudo tee "${deb_src%.sources}.list" >/dev/null
+            $sudo rm -f "$deb_src"
+        fi
     fi
-    [ "$updated" -eq 1 ] || $sudo apt-get update -qq
+    $sudo apt-get update -qq
     rm -rf "$sources"
     mkdir -p "$sources"
     (cd "$sources" && apt-get source -qq --download-only libmikmod=3.3.11.1-7 lzo2=2.10-2 &&

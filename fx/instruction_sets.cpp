@@ -1,9 +1,6 @@
 // The CPU is asked once; the limit only ever lowers what it answered.
 #include "fx/instruction_sets.h"
 
-// A build whose CPU has no x86 feature test brings one with its intrinsics.
-#include <immintrin.h>
-
 namespace {
 
 InstructionSet detected_instruction_set()

@@ -77,12 +77,13 @@ void search_planes_scalar(int roll, int yaw, int focal, const std::int32_t* sine
         const std::int32_t S = wrap_sub(wrap_mul(P, sin_b), wrap_mul(Y, cos_b)) >> 15;
         const std::uint32_t from_below = static_cast<std::uint32_t>(S) + 1040u;
         const bool between = from_below - 17u <= 2046u;  // |S| <= 1023
-        if (from_below > 2080u || between) return between ? -1 : 1;
-        // 1024 <= |S| <= 1040: on a plane.
-        const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
-        const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
-        ray_grid[i] = {wrap_add(Q / 80, texture_offset), R / 20, z};
-        return 0;
+        if (from_below <= 2080u && !between) {           // 1024 <= |S| <= 1040: on a plane
+            const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
+            const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
+            ray_grid[i] = {wrap_add(Q / 80, texture_offset), R / 20, z};
+            return 0;
+        }
+        return between ? -1 : 1;
     });
 }
 

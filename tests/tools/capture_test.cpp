@@ -18,6 +18,7 @@
 
 #include "music/music_offline.h"
 #include "tests/tools/support/tool_run.h"
+#include "tools/common/show_times.h"
 
 namespace {
 
@@ -136,10 +137,11 @@ TEST_F(CaptureTool, ShortRangeHasExactBlocksAndSoundInStep)
     ASSERT_EQ(decode.status, 0) << decode.err;
     const std::string luma = slurp(dir.path / "luma.raw");
     ASSERT_EQ(luma.size(), 10u * 1600 * 1200);
-    const ToolRun render = run_program(in_build("brondavo-render"),
-                                       {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", "7211",
-                                        "--to", "13767", "--raw", "frames.raw"},
-                                       dir.path);
+    const ToolRun render = run_program(
+        in_build("brondavo-render"),
+        {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(frame_time(10, 10)),
+         "--to", std::to_string(frame_time(20, 10)), "--raw", "frames.raw"},
+        dir.path);
     ASSERT_EQ(render.status, 0) << render.err;
     const std::string rgb = slurp(dir.path / "frames.raw");
     ASSERT_EQ(rgb.size(), 10u * 192000);
@@ -188,7 +190,7 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
 
     // The first frame is the renderer's frame 10 of the same clock, every
     // pixel a crisp 5x6 block.
-    const std::int32_t t10 = static_cast<std::int32_t>((119318 * 10 + 1193180LL * 10) / (182 * 10));
+    const std::int32_t t10 = frame_time(10, 10);
     const ToolRun render =
         run_program(in_build("brondavo-render"),
                     {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10), "--to",

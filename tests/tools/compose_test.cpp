@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "scenes/schedule.h"
 #include "tests/tools/support/tool_run.h"
 #include "tools/common/show_times.h"
 
@@ -27,9 +28,11 @@ namespace {
 const std::string compose_tool = std::string(BRONDAVO_BINARY_DIR) + "/brondavo-compose";
 constexpr double show_seconds = 1152 * 0.12;  // 1152 rows at 125 BPM, speed 6
 
-// The scene changes of the show, in demo ticks (tick_seconds turns them into seconds).
-constexpr int scene_ticks[] = {0, 100304, 201608, 249036, 301468, 502987, 612763, 704538, 806094, 906094};
-constexpr int scene_count = 9;
+// Where scene s ends: the next one's start, or the show's end.
+std::int32_t scene_end(int s)
+{
+    return s + 1 < scene_count ? scene_starts[s + 1] : show_end;
+}
 
 std::vector<std::uint8_t> read_bytes(const std::string& path)
 {
@@ -131,8 +134,7 @@ void expect_music_levels(const std::vector<std::int16_t>& samples, int rate, con
 {
     Level scene[scene_count];
     for (int s = 0; s < scene_count; ++s) {
-        scene[s] =
-            level_between(samples, rate, tick_seconds(scene_ticks[s]), tick_seconds(scene_ticks[s + 1]));
+        scene[s] = level_between(samples, rate, tick_seconds(scene_starts[s]), tick_seconds(scene_end(s)));
         SCOPED_TRACE(std::string(player) + ", scene " + std::to_string(s + 1));
         EXPECT_GT(scene[s].rms_db, -36.0) << "too quiet";
         EXPECT_LT(scene[s].peak, 0.85) << "no headroom";

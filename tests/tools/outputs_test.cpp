@@ -486,6 +486,10 @@ TEST(CommandLines, EveryToolHasHelpVersionAndOneLineUsageErrors)
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool, 0), 0u) << help.out;
         EXPECT_NE(help.out.find("--version"), std::string::npos);
+        std::size_t widest = 0;
+        for (std::size_t at = 0, end; (end = help.out.find('\n', at)) != std::string::npos; at = end + 1)
+            widest = std::max(widest, end - at);
+        EXPECT_LE(widest, 79u) << "the help fits an 80-column terminal";
         EXPECT_EQ(help.err, "");
         const ToolRun version = run_program(in_build(tool), {"--version"}, dir.path);
         EXPECT_EQ(version.status, 0);

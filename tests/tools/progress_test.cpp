@@ -23,15 +23,20 @@ TEST(ProgressLine, ShowsThePhaseTheFramesWrittenAndAnHonestRate)
     // 80 columns: the bar and the numbers both fit.
     const std::string pre = progress_line(80, false, 690, 1380, 2.0);
     EXPECT_EQ(pre.rfind("pre-roll [", 0), 0u) << pre;
-    EXPECT_NE(pre.find("690/1380 frames before the start, 345 fps"), std::string::npos) << pre;
+    EXPECT_NE(pre.find(" 690/1380 frames before the start  345 fps"), std::string::npos) << pre;
     // 180 of 360 written in 2 s: 90 a second, 2 s to go.
     const std::string capture = progress_line(80, true, 180, 360, 2.0);
     EXPECT_EQ(capture.rfind("capture  [", 0), 0u) << capture;
-    EXPECT_NE(capture.find(" 50% 180/360 frames 90 fps eta 0:02"), std::string::npos) << capture;
+    EXPECT_NE(capture.find(" 50% 180/360 frames   90 fps eta  0:02"), std::string::npos) << capture;
+    // Every line of one run is as wide as the first: the bar never jumps.
+    for (const std::int64_t done : {1, 99, 360})
+        EXPECT_EQ(progress_line(80, true, done, 360, 0.1 + static_cast<double>(done)).size(), capture.size())
+            << done;
     const std::size_t open = capture.find('['), close = capture.find(']');
     EXPECT_EQ(std::count(capture.begin() + open, capture.begin() + close, '#'), (close - open - 1) / 2)
         << capture;
-    EXPECT_NE(progress_line(80, true, 0, 360, 0.0).find("eta -:--"), std::string::npos);
+    // Before half a second there is no rate to tell.
+    EXPECT_NE(progress_line(80, true, 3, 360, 0.01).find("   - fps eta  -:--"), std::string::npos);
 }
 
 }  // namespace

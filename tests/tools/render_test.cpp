@@ -154,7 +154,7 @@ TEST_F(RenderTool, ListedTimesMatchTheProgramAtBothDepths)
                                        dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
-        for (std::int32_t t : scene_times) counts.push_back(std::int64_t{t} * 182);
+        for (std::int32_t t : scene_times) counts.push_back(std::int64_t{t} * counts_per_tick);
         ASSERT_TRUE(
             in_child([&] { program_frames(depth, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
         const Bytes tool = slurp_bytes(dir.path / "tool.raw");
@@ -192,7 +192,8 @@ TEST_F(RenderToolSlow, FpsFramesCarryWhatEarlierFramesLeft)
                        dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
-        for (std::int64_t k = 0; frame_time(k, fps) < r.to; ++k) counts.push_back(119318 + k * 1193180 / fps);
+        for (std::int64_t k = 0; frame_time(k, fps) < r.to; ++k)
+            counts.push_back(first_frame_count + k * pc_timer_hz / fps);
         ASSERT_TRUE(
             in_child([&] { program_frames(32, counts, dir.path / "program.raw", dir.path / "t.txt"); }));
 
@@ -229,7 +230,7 @@ TEST(RenderTimes, FpsTimesAreWhatTheProgramsClockReads)
             if (!f) _exit(5);
             std::fprintf(f, "%d\n", clock.now);
             for (std::int64_t k = 1; k < 2000; ++k) {
-                headless_advance_timer(119318 + k * 1193180 / fps - read_pc_timer());
+                headless_advance_timer(first_frame_count + k * pc_timer_hz / fps - read_pc_timer());
                 clock = clock_update(clock);
                 std::fprintf(f, "%d\n", clock.now);
             }

@@ -6,6 +6,22 @@
 set -eu
 cd "$(dirname "$0")/../.."
 ./web.sh --build-only
+passed=0
+failed=0
+check() {
+    name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "web: $name passed"
+    else
+        failed=$((failed + 1))
+        echo "web: $name FAILED"
+    fi
+}
 build/brondavo-tables --values build/brondavo-values.bin
-node build-web/brondavo-web-check.js build/brondavo-tables.bin build/brondavo-values.bin
-/usr/bin/python3 tests/web/browser_test.py
+check "exactness under Node.js" \
+    node build-web/brondavo-web-check.js build/brondavo-tables.bin build/brondavo-values.bin
+check "the page in headless chromium" /usr/bin/python3 tests/web/browser_test.py
+echo "web: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

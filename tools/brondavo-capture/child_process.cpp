@@ -64,7 +64,7 @@ bool make_wide_pipe(int* read_end, int* write_end)
         if (std::fscanf(limit, "%d", &size) != 1) size = 1 << 20;
         std::fclose(limit);
     }
-    if (size > (8 << 20)) size = 8 << 20;
+    if (size > (1 << 20)) size = 1 << 20;
     fcntl(fds[1], F_SETPIPE_SZ, size);  // a narrower pipe still works, only with more waits
     *read_end = fds[0];
     *write_end = fds[1];

@@ -26,8 +26,8 @@ std::string find_on_path(const char* name);
 ChildProcess start_child(const std::vector<std::string>& arguments, const std::vector<ChildDescriptor>& fds);
 
 // A pipe whose write end is ours (close-on-exec) and whose read end a
-// child will get, as large as the system allows a pipe to be: the child
-// then reads without waiting on each frame.
+// child will get, widened to 1 MiB where the system allows: five frames,
+// so neither side waits on each one.
 bool make_wide_pipe(int* read_end, int* write_end);
 
 // Writes all of data to fd; false once the reader has gone.

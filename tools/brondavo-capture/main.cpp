@@ -42,27 +42,33 @@ namespace {
 constexpr int mix_frequency = 44100;
 
 const char usage_text[] =
-    "usage: brondavo-capture [--out FILE] [--fps N] [--from S] [--to S] [--size WxH] [--preset P]\n"
-    "                        [--crf N] [--pack FILE] [--module FILE] [--depth 32|24]\n"
-    "                        [--no-ffmpeg] [--frames DIR]\n"
+    "usage: brondavo-capture [--out FILE] [--fps N] [--from S] [--to S]\n"
+    "                        [--size WxH] [--preset P] [--crf N] [--pack FILE]\n"
+    "                        [--module FILE] [--depth 32|24] [--no-ffmpeg]\n"
+    "                        [--frames DIR]\n"
     "Records the show, picture and music, as a video file.\n"
-    "  --out FILE     the video (default brondavo.mp4): H.264 and AAC in MP4, made by ffmpeg;\n"
-    "                 - is standard output (a FIFO or - gets a fragmented MP4)\n"
+    "  --out FILE     the video (default brondavo.mp4): H.264 and AAC in MP4 by\n"
+    "                 ffmpeg; a FIFO or - (standard output) gets a fragmented MP4\n"
     "  --fps N        frames a second, 1..240 (default 60)\n"
-    "  --from S       start at S seconds into the show (default 0; earlier frames are still drawn)\n"
+    "  --from S       start S seconds into the show (default 0; the frames before\n"
+    "                 are still drawn)\n"
     "  --to S         end before S seconds (default the show's end, about 138.1)\n"
-    "  --size WxH     picture size, even numbers (default 1600x1200: each pixel 5 wide and 6 high,\n"
-    "                 the 4:3 shape of the monitors of the time, crisp)\n"
-    "  --preset P     x264's speed preset (default superfast; veryfast makes files about a\n"
-    "                 third smaller, ultrafast is faster still and larger)\n"
+    "  --size WxH     picture size, even numbers (default 1600x1200: each pixel an\n"
+    "                 exact 5x6 block, the 4:3 shape of the monitors of the time)\n"
+    "  --preset P     x264's speed preset (default superfast; veryfast takes about\n"
+    "                 twice as long for half the size, ultrafast is faster still)\n"
     "  --crf N        x264's constant quality, 0 (lossless) to 51 (default 18)\n"
     "  --pack FILE    asset pack (default brondavo.dat, found as the show finds it)\n"
-    "  --module FILE  music module (default brondavo.xm, found as the show finds it)\n"
+    "  --module FILE  music module (default brondavo.xm, found the same way)\n"
     "  --depth D      present in 32 (default) or 24 bits per pixel\n"
-    "  --no-ffmpeg    write PNG frames and a WAV file instead, and print the command joining them\n"
-    "                 (also what happens when ffmpeg is not installed)\n"
-    "  --frames DIR   where those go (default the output's name without .mp4, plus -frames)\n"
-    "  --help         this text;  --version  the version\n";
+    "  --no-ffmpeg    write PNG frames and a WAV file instead, and print the\n"
+    "                 command joining them (also when ffmpeg is not installed)\n"
+    "  --frames DIR   where those go (default the output's name without .mp4,\n"
+    "                 plus -frames)\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "Files are replaced only when complete; links are written through;\n"
+    "FIFOs and - (standard output) are streamed to.\n";
 
 constexpr ToolUsage usage{"brondavo-capture", usage_text};
 
@@ -302,7 +308,8 @@ int main(int argc, char** argv)
         }
         // Raw inputs need no probing: ffmpeg reading ahead on one pipe while
         // the other fills would wait for ever. Each input is then read by a
-        // thread of its own with room for seconds of frames.
+        // thread of its own; their queues stay short, so a frame counts as
+        // written only shortly before it is encoded.
         std::vector<std::string> command = {ffmpeg,
                                             "-hide_banner",
                                             "-loglevel",
@@ -314,7 +321,7 @@ int main(int argc, char** argv)
                                             "-analyzeduration",
                                             "0",
                                             "-thread_queue_size",
-                                            "512",
+                                            "16",
                                             "-f",
                                             "rawvideo",
                                             "-pix_fmt",
@@ -330,7 +337,7 @@ int main(int argc, char** argv)
                                             "-analyzeduration",
                                             "0",
                                             "-thread_queue_size",
-                                            "512",
+                                            "16",
                                             "-f",
                                             "s16le",
                                             "-ar",
@@ -405,8 +412,7 @@ int main(int argc, char** argv)
         cleanup_set_child(0);
         if (!encoded) fail("ffmpeg could not encode the capture; nothing written");
         if (!finish_output(&video, &error)) fail(error);
-        std::fprintf(stderr,
-                     "brondavo-capture: wrote %s: %lld frames at %d fps, %lld audio samples at %d Hz\n",
+        std::fprintf(stderr, "brondavo-capture: %s: %lld frames at %d fps, %lld samples at %d Hz\n",
                      o.out.c_str(), frame_count, o.fps, sample_count, mix_frequency);
         return 0;
     }

@@ -19,9 +19,11 @@ namespace {
 const char usage_text[] =
     "usage: brondavo-compose --out FILE\n"
     "Composes the show's music and writes it as an XM module.\n"
-    "  --out FILE  where to write the module (brondavo.xm); - is standard output\n"
-    "  --help      this text;  --version  the version\n"
-    "A file is replaced only once complete; a link is written through, a FIFO or - streamed.\n";
+    "  --out FILE  where to write the module (brondavo.xm)\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "Files are replaced only when complete; links are written through;\n"
+    "FIFOs and - (standard output) are streamed to.\n";
 
 constexpr ToolUsage usage{"brondavo-compose", usage_text};
 

@@ -25,15 +25,18 @@
 namespace {
 
 const char usage_text[] =
-    "usage: brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR] [--icon-bmp FILE]\n"
+    "usage: brondavo-pack [--out FILE [--preview FILE.png]] [--icon-dir DIR]\n"
+    "                     [--icon-bmp FILE]\n"
     "Draws the show's pictures and packs them into the asset pack the show reads.\n"
-    "  --out FILE       the asset pack (brondavo.dat); - is standard output\n"
+    "  --out FILE       the asset pack (brondavo.dat)\n"
     "  --preview FILE   a PNG sheet of every decoded picture, labelled\n"
-    "  --icon-dir DIR   the show's logo as an application icon in the hicolor sizes:\n"
-    "                   DIR/16x16/apps/brondavo.png ... DIR/256x256/apps/brondavo.png\n"
-    "  --icon-bmp FILE  the same icon as a 64x64 32-bit BMP with alpha (the window icon)\n"
-    "  --help           this text;  --version  the version\n"
-    "A file is replaced only once complete; a link is written through, a FIFO or - streamed.\n";
+    "  --icon-dir DIR   the show's logo as an application icon in the hicolor\n"
+    "                   sizes: DIR/16x16/apps/brondavo.png ... 256x256\n"
+    "  --icon-bmp FILE  the same icon, 64x64, as a 32-bit BMP with alpha\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
+    "Files are replaced only when complete; links are written through;\n"
+    "FIFOs and - (standard output) are streamed to.\n";
 
 constexpr ToolUsage usage{"brondavo-pack", usage_text};
 

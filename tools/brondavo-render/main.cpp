@@ -23,20 +23,23 @@
 namespace {
 
 const char usage_text[] =
-    "usage: brondavo-render [--pack FILE] [--depth 32|24] (--times FILE | --fps N [--from T] [--to T])\n"
+    "usage: brondavo-render [--pack FILE] [--depth 32|24]\n"
+    "                       (--times FILE | --fps N [--from T] [--to T])\n"
     "                       [--raw FILE] [--png DIR] [--sheet FILE]\n"
     "Draws the show's frames without a window, exactly as the program presents them.\n"
     "  --pack FILE   asset pack (default brondavo.dat, found as the show finds it)\n"
     "  --depth D     present in 32 (default) or 24 bits per pixel\n"
     "  --times FILE  one decimal T per line, ascending, 0 <= T < 906094\n"
-    "  --fps N       the frames of a clock presenting N frames a second (1..10000),\n"
-    "                first frame at T = 655; --from/--to keep those with from <= T < to\n"
-    "                (earlier frames are still drawn, so each picture is the show's own)\n"
-    "  --raw FILE    every frame as 320x200 R,G,B bytes (192000 a frame); - is standard output\n"
-    "  --png DIR     DIR/frame_000000.png, frame_000001.png, ... in a new or empty directory\n"
-    "  --sheet FILE  one PNG contact sheet of the frames (of more than 20, 20 evenly spaced)\n"
-    "  --help        this text;  --version  the version\n"
-    "A file is replaced only once complete; a link is written through, a FIFO or - streamed.\n";
+    "  --fps N       the frames of a clock showing N frames a second (1..10000),\n"
+    "                the first at T = 655; --from/--to keep from <= T < to (earlier\n"
+    "                frames are still drawn, so each picture is the show's own)\n"
+    "  --raw FILE    every frame as 320x200 R,G,B bytes (192000 a frame)\n"
+    "  --png DIR     DIR/frame_000000.png, ... in a new or empty directory\n"
+    "  --sheet FILE  a PNG contact sheet of the frames (of more than 20, 20 of them)\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "Files are replaced only when complete; links are written through;\n"
+    "FIFOs and - (standard output) are streamed to.\n";
 
 constexpr ToolUsage usage{"brondavo-render", usage_text};
 

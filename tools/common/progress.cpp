@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -53,17 +54,22 @@ void draw(Progress* p, std::int64_t done, std::int64_t total, bool force)
 
 std::string progress_line(int columns, bool capturing, std::int64_t done, std::int64_t total, double elapsed)
 {
-    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-    char numbers[96];
+    // A rate from less than half a second of work says nothing yet; the
+    // fields keep their widths so the bar does not jump as they change.
+    const bool measured = elapsed >= 0.5 && done > 0;
+    const double rate = measured ? static_cast<double>(done) / elapsed : 0;
+    const int digits = static_cast<int>(std::to_string(total).size());
+    char rate_text[16] = "   -";
+    if (measured) std::snprintf(rate_text, sizeof rate_text, "%4.0f", rate);
+    char numbers[128];
     if (capturing) {
-        const std::string eta =
-            rate > 0 && done > 0 ? clock_text(static_cast<double>(total - done) / rate) : "-:--";
-        std::snprintf(numbers, sizeof numbers, " %3d%% %lld/%lld frames %.0f fps eta %s",
-                      static_cast<int>(total > 0 ? done * 100 / total : 100), static_cast<long long>(done),
-                      static_cast<long long>(total), rate, eta.c_str());
+        const std::string eta = measured ? clock_text(static_cast<double>(total - done) / rate) : "-:--";
+        std::snprintf(numbers, sizeof numbers, " %3d%% %*lld/%lld frames %s fps eta %5s",
+                      static_cast<int>(total > 0 ? done * 100 / total : 100), digits,
+                      static_cast<long long>(done), static_cast<long long>(total), rate_text, eta.c_str());
     } else {
-        std::snprintf(numbers, sizeof numbers, " %lld/%lld frames before the start, %.0f fps",
-                      static_cast<long long>(done), static_cast<long long>(total), rate);
+        std::snprintf(numbers, sizeof numbers, " %*lld/%lld frames before the start %s fps", digits,
+                      static_cast<long long>(done), static_cast<long long>(total), rate_text);
     }
     const std::string label = capturing ? "capture " : "pre-roll";
     // The last column stays free: writing into it makes some terminals wrap.
