@@ -480,7 +480,8 @@ std::string project_version()
 TEST(CommandLines, EveryToolHasHelpVersionAndOneLineUsageErrors)
 {
     TempDir dir("cli-test");
-    for (const char* tool : {"brondavo-render", "brondavo-capture", "brondavo-pack", "brondavo-compose"}) {
+    for (const char* tool :
+         {"brondavo-render", "brondavo-capture", "brondavo-pack", "brondavo-compose", "brondavo-tables"}) {
         SCOPED_TRACE(tool);
         const ToolRun help = run_program(in_build(tool), {"--help"}, dir.path);
         EXPECT_EQ(help.status, 0);

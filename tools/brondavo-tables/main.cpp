@@ -8,10 +8,12 @@
 //                                  ray-cast cycle: the tunnel's amplitude, the
 //                                  planes' focal distance and a digest of each
 //                                  caster's grid; all little-endian int32
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "assets/lookup_tables.h"
 #include "fx/planes.h"
@@ -19,8 +21,26 @@
 #include "fx/tunnel.h"
 #include "scenes/scene_values.h"
 #include "scenes/schedule.h"
+#include "tools/common/cleanup.h"
+#include "tools/common/options.h"
+#include "tools/common/output_file.h"
 
 namespace {
+
+constexpr const char* usage_text =
+    "usage: brondavo-tables (--out FILE | --values FILE)\n"
+    "Writes what this build computes, for a build that cannot compute it alike.\n"
+    "  --out FILE     the start-up tables: SineTable (little-endian int32),\n"
+    "                 AngleTable, wave1, wave2, wave3\n"
+    "  --values FILE  every per-frame value of the show and, for every ray-cast\n"
+    "                 cycle, the casters' amplitude, focal distance and grid\n"
+    "                 digests (int32)\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "Files are replaced only when complete; links are written through;\n"
+    "FIFOs and - (standard output) are streamed to.\n";
+
+constexpr ToolUsage usage{"brondavo-tables", usage_text};
 
 // The casters' constants, as scenes/raycast_scenes.cpp hands them over.
 constexpr int tunnel_yaw = 63000;
@@ -83,20 +103,26 @@ bool write_values(std::FILE* f)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "--out") != 0 && std::strcmp(argv[1], "--values") != 0)) {
-        std::fprintf(stderr, "usage: brondavo-tables --out FILE | --values FILE\n");
-        return 2;
+    enum { out_option, values_option };
+    const option options[] = {{"out", required_argument, nullptr, out_option},
+                              {"values", required_argument, nullptr, values_option},
+                              {nullptr, 0, nullptr, 0}};
+    const char* path = nullptr;
+    bool values = false;
+    for (int code; (code = next_option(usage, argc, argv, options)) != -1;) {
+        if (path != nullptr) usage_error(usage, "give one of --out and --values");
+        path = optarg;
+        values = code == values_option;
     }
+    if (path == nullptr) usage_error(usage, "--out FILE or --values FILE is required");
+    cleanup_on_signals(true);
+
+    std::string error;
+    Output out;
+    if (!open_output(&out, path, true, &error)) fail_cleanly(usage.tool, error);
     build_lookup_tables();
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (f == nullptr) {
-        std::fprintf(stderr, "brondavo-tables: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    const bool ok = std::strcmp(argv[1], "--out") == 0 ? write_tables(f) : write_values(f);
-    if (std::fclose(f) != 0 || !ok) {
-        std::fprintf(stderr, "brondavo-tables: writing %s failed\n", argv[2]);
-        return 1;
-    }
+    if (!(values ? write_values(out.file) : write_tables(out.file)))
+        fail_cleanly(usage.tool, "cannot write " + out.name + ": " + std::strerror(errno));
+    if (!finish_output(&out, &error)) fail_cleanly(usage.tool, error);
     return 0;
 }
