@@ -16,7 +16,7 @@ namespace {
 
 bool mirrored = false;
 
-ssize_t write_through(void*, const char* bytes, size_t size)
+[[maybe_unused]] ssize_t write_through(void*, const char* bytes, size_t size)
 {
     size_t done = 0;
     while (done < size) {
@@ -33,6 +33,7 @@ ssize_t write_through(void*, const char* bytes, size_t size)
 
 void mirror_console_on_screen()
 {
+#if defined(__GLIBC__)
     if (mirrored) return;
     cookie_io_functions_t io{};
     io.write = write_through;
@@ -42,6 +43,7 @@ void mirror_console_on_screen()
     setvbuf(stream, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     stdout = stream;
     mirrored = true;
+#endif  // elsewhere stdout cannot be replaced, and a host without the text screen needs no mirror
 }
 
 bool console_mirrored()
