@@ -1,8 +1,8 @@
 // The keyboard BIOS, int 16h, over a key buffer like the BIOS's own ring.
 // Keys come from the terminal and from the window (in text mode when it shows
-// the text screen), through
-// the keyboard's hand-off (keyboard.h), which holds whatever the ring has no
-// room for; the headless stand-in's caller puts them in itself.
+// the text screen), through the keyboard's hand-off (keyboard.h), which holds
+// whatever the ring has no room for; the headless stand-in's caller puts them
+// in itself.
 #include "platform/private/keyboard_bios.h"
 
 #include "platform/dos_extender.h"
