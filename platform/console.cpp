@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/private/console_mirror.h"
+
 void console_put_char(int character)
 {
     // Straight to the screen, as the BIOS writes at the cursor; formatted
@@ -12,4 +14,5 @@ void console_put_char(int character)
     std::fflush(stdout);
     const unsigned char byte = static_cast<unsigned char>(character);
     while (write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {}
+    console_mirror_write(reinterpret_cast<const char*>(&byte), 1);
 }

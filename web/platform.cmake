@@ -4,7 +4,8 @@
 # host's SDL window, SDL audio, terminal, signals and IRQ thread.
 file(GLOB_RECURSE platform_sources CONFIGURE_DEPENDS ${brondavo_source_root}/platform/*.cpp)
 list(FILTER platform_sources EXCLUDE REGEX "/platform/web/")
-foreach(native_host_part display host_clock host_signals sound_card_output terminal terminal_guard sdl_keys)
+foreach(native_host_part display display_window window_icon window_manager host_clock host_signals
+                         sound_card_output terminal terminal_guard sdl_keys)
   list(REMOVE_ITEM platform_sources ${brondavo_source_root}/platform/private/${native_host_part}.cpp)
 endforeach()
 file(GLOB web_host_sources CONFIGURE_DEPENDS ${brondavo_source_root}/platform/web/*.cpp)

@@ -55,9 +55,10 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT INT TERM
-run_on() {  # the show and the load share the same CPUs when asked
-    if [ -n "$cores" ]; then taskset -c "$cores" "$@"; else "$@"; fi
-}
+# The show and the load share the same CPUs when asked. Each is started as
+# itself (exec), so that its process id is the one to end.
+on_cores=""
+[ -z "$cores" ] || on_cores="taskset -c $cores"
 
 # The reference: the offline render, at the capture tool's 60 frames a second.
 (cd "$build" && ./brondavo-capture --pack "$build/brondavo.dat" --module "$build/brondavo.xm" --no-ffmpeg --fps 60 --size 320x200 --depth 24 --frames "$work/frames" \
@@ -92,7 +93,7 @@ parec -d show.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/liv
 recorder=$!
 pids="$pids $recorder"
 if [ "$stress" -gt 0 ]; then
-    run_on stress-ng --cpu "$stress" --timeout 1000s >/dev/null 2>&1 &
+    $on_cores stress-ng --cpu "$stress" --timeout 600s >/dev/null 2>&1 &
     pids="$pids $!"
 fi
 sleep 1
@@ -100,9 +101,10 @@ sleep 1
 # The show: y takes the first mode offered; SDL's own renderer, as the tests use.
 printf y >"$work/keys"
 start=$(date +%s)
-(cd "$build" && SDL_AUDIODRIVER=pulseaudio SDL_RENDER_DRIVER=software run_on ./brondavo <"$work/keys" \
-    >"$work/show.log" 2>&1) &
+(cd "$build" && SDL_AUDIODRIVER=pulseaudio SDL_RENDER_DRIVER=software exec $on_cores ./brondavo \
+    <"$work/keys" >"$work/show.log" 2>&1) &
 show=$!
+pids="$pids $show"
 if [ -n "$seconds" ]; then
     sleep "$seconds"
     kill -TERM "$show" 2>/dev/null || true

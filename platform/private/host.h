@@ -3,9 +3,14 @@
 // the PC timer's arithmetic) is the same everywhere; a host supplies:
 //  - a monotonic clock, a sleep, and IRQ 0 (a thread or timer that calls
 //    run_timer_interrupt() every 65,536 PC timer counts): host_clock.h;
-//  - the monitor: a window showing video memory in the current layout, which
-//    hands its key presses and its close to host_key_pressed() and
-//    host_close_requested() (keyboard.h): display.h;
+//  - the monitor: display.h, a screen showing video memory in the current
+//    mode, and in text mode the text screen (or nothing: then
+//    display_open_text_screen answers false and the console stays the
+//    terminal's), handing its key presses and its close to host_key_pressed()
+//    and host_close_requested() (keyboard.h). The native host's window runs
+//    on a thread of its own (display_window.h) that takes the newest frame
+//    handed over (frame_exchange.h); standard output's bytes reach its text
+//    screen through console_mirror.h;
 //  - the text keyboard (a terminal, or nothing: a wait then reports that no
 //    key can come) and putting it back as found: terminal.h;
 //  - the process's signals, leaving the terminal as found: host_signals.h;
@@ -13,6 +18,7 @@
 // The native host does this with SDL2 and POSIX, one file per part.
 #pragma once
 
+#include "platform/private/console_mirror.h"
 #include "platform/private/display.h"
 #include "platform/private/host_clock.h"
 #include "platform/private/host_signals.h"

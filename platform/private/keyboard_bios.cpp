@@ -1,10 +1,12 @@
 // The keyboard BIOS, int 16h, over a key buffer like the BIOS's own ring.
-// Keys come from the terminal and, in graphics mode, from the window, through
-// the keyboard's hand-off (keyboard.h), which holds whatever the ring has no
-// room for; the headless stand-in's caller puts them in itself.
+// Keys come from the terminal and from the window (in text mode when it shows
+// the text screen), through the keyboard's hand-off (keyboard.h), which holds
+// whatever the ring has no room for; the headless stand-in's caller puts them
+// in itself.
 #include "platform/private/keyboard_bios.h"
 
 #include "platform/dos_extender.h"
+#include "platform/private/display.h"
 #include "platform/private/host.h"
 #include "platform/private/keyboard.h"
 #include "platform/private/lifecycle.h"
@@ -27,13 +29,20 @@ bool graphics_mode()
     return video_mode() != text_mode;
 }
 
+// The window gives keys in graphics mode, and in text mode too when it shows
+// the text screen.
+bool window_gives_keys()
+{
+    return graphics_mode() || display_text_screen_open();
+}
+
 // In graphics mode the window gives keys and the terminal stays in character
 // mode, so that keys typed there during the show are the program's and are
 // not echoed; in text mode the terminal is put back after each look.
 void gather_keys()
 {
     if (!platform_is_headless()) {
-        if (graphics_mode()) display_service();
+        if (window_gives_keys()) display_service();
         terminal_poll_keys(graphics_mode());
     }
     take_host_keys();
@@ -49,7 +58,7 @@ int wait_for_key()
             code = no_more_keys_code;
             break;
         }
-        const bool window = graphics_mode();
+        const bool window = window_gives_keys();
         if (terminal_can_give_keys()) {
             terminal_wait_key(window ? window_look_ms : -1, true);
             if (window) display_service();

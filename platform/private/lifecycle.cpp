@@ -3,9 +3,14 @@
 // is put back, so nothing runs on into a process that is ending.
 #include "platform/private/lifecycle.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/private/console_mirror.h"
+#include "platform/private/display.h"
 #include "platform/private/host.h"
 
 namespace {
@@ -16,7 +21,17 @@ std::once_flag started;
 void shut_down()
 {
     stop_timer_interrupt_thread();
-    if (!headless) display_shutdown();
+    if (!headless) {
+        // With no terminal to read it on, the text screen stays after a show
+        // until a key or the window's close, with what is still waiting in
+        // standard output's buffer (the frame-rate line) on it. With one, the
+        // window goes at once and the line appears in the terminal.
+        if (!isatty(STDIN_FILENO) && display_text_screen_open() && display_showed_graphics()) {
+            std::fflush(stdout);
+            display_hold_text_screen();
+        }
+        display_shutdown();
+    }
     terminal_restore();
 }
 
@@ -24,7 +39,11 @@ void start()
 {
     install_signal_handlers();
     std::atexit(shut_down);
-    if (!headless) start_timer_interrupt_thread();
+    if (headless) return;
+    start_timer_interrupt_thread();
+    // The PC's one screen: a window on the text screen when a display is
+    // there, and everything printed appears on it too.
+    if (display_open_text_screen()) mirror_console_on_screen();
 }
 
 }  // namespace

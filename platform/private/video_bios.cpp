@@ -5,9 +5,11 @@
 #include "platform/private/video_bios.h"
 
 #include "platform/dos_extender.h"
+#include "platform/private/display.h"
 #include "platform/private/host.h"
 #include "platform/private/lifecycle.h"
 #include "platform/private/machine.h"
+#include "platform/private/text_screen.h"
 
 namespace {
 
@@ -143,9 +145,14 @@ bool enter_mode(int number, bool clear)
     return true;
 }
 
-void enter_text_mode()
+// Mode 3 is set with a blank screen, unless asked to keep video memory.
+void enter_text_mode(bool clear)
 {
-    if (current_mode != text_mode && !platform_is_headless()) display_hide();
+    if (clear) text_screen_clear();
+    if (current_mode != text_mode && !platform_is_headless())
+        display_hide();
+    else if (!platform_is_headless())
+        display_text_changed();
     current_mode = text_mode;
     window_position = 0;
     window_a = card_memory;
@@ -157,7 +164,7 @@ void set_mode(RealModeRegisters* r)
     const bool linear = (r->bx & 0x4000) != 0;  // this card has no linear frame buffer
     const bool clear = (r->bx & 0x8000) == 0;
     if (number == text_mode) {
-        enter_text_mode();
+        enter_text_mode(clear);
         r->ax = vbe_success;
         return;
     }
@@ -228,7 +235,7 @@ void video_bios(RealModeRegisters* r)
         // Set a VGA mode: 3 is the 80x25 colour text mode, 13h the 320x200 one.
         const int al = r->ax & 0x7F;
         if (al == 0x03 || al == 0x02)
-            enter_text_mode();
+            enter_text_mode((r->ax & 0x80) == 0);
         else if (al == 0x13)
             enter_mode(0x13, (r->ax & 0x80) == 0);
     }

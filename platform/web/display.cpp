@@ -69,3 +69,19 @@ void display_shutdown()
 {
     display_hide();
 }
+
+// The page's console is the text screen: no window of the stand-in's own shows it.
+bool display_open_text_screen()
+{
+    return false;
+}
+bool display_text_screen_open()
+{
+    return false;
+}
+void display_text_changed() {}
+bool display_showed_graphics()
+{
+    return false;
+}
+void display_hold_text_screen() {}

@@ -116,6 +116,10 @@ protected:
         ASSERT_TRUE(eventually([&] { return !(window = visible_window(x.display)).empty(); }, 15000))
             << session.output;
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The show's loop has looked at the keyboard: from now on the
+        // terminal takes single keys without echo.
+        ASSERT_TRUE(eventually([&] { return terminal_in_character_mode(session); }, 10000))
+            << "keys typed during the show would be echoed";
         x_command(x.display, "xdotool windowfocus --sync " + window);
     }
     void stall()
@@ -143,6 +147,7 @@ TEST_P(KeysEndToEnd, TheShowEndsWhateverIsWaiting)
 {
     const Case c = GetParam();
     start_show();
+    if (HasFatalFailure()) return;
     if (c.stall) stall();
     std::string keysyms;
     std::string bytes;
@@ -196,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysEndToEnd, testing::ValuesIn(cases),
 TEST_F(KeysEndToEnd, SigkillMidShowLeavesTheTerminalAsFound)
 {
     start_show();
-    ASSERT_TRUE(eventually([&] { return terminal_in_character_mode(session); }, 5000))
-        << "keys typed during the show would be echoed";
+    if (HasFatalFailure()) return;
     kill(session.pid, SIGKILL);
     ASSERT_TRUE(wait_for_exit(&session, 10000));
     EXPECT_TRUE(eventually([&] { return stty_settings(session) == found; }, 5000))
