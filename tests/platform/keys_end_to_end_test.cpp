@@ -194,7 +194,9 @@ const Case cases[] = {
     {"FloodOfWindowKeysThenSigterm", true, Source::window, 300, Ending::sigterm},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, KeysEndToEnd, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& param_info) {
+                             return param_info.param.name;
+                         });
 
 // Killed outright mid-show, with no chance to put the terminal back itself,
 // the program still leaves it as found.
