@@ -8,14 +8,15 @@
 //    display_open_text_screen answers false and the console stays the
 //    terminal's), handing its key presses and its close to host_key_pressed()
 //    and host_close_requested() (keyboard.h). The native host's window runs
-//    on a thread of its own (display_window.h) that takes the newest frame
+//    on a thread of its own (native/display_window.h) that takes the newest frame
 //    handed over (frame_exchange.h); standard output's bytes reach its text
 //    screen through console_mirror.h;
 //  - the text keyboard (a terminal, or nothing: a wait then reports that no
 //    key can come) and putting it back as found: terminal.h;
 //  - the process's signals, leaving the terminal as found: host_signals.h;
 //  - a sound device that plays the sound card's buffer: sound_card_output.h.
-// The native host does this with SDL2 and POSIX, one file per part.
+// The native host does this with SDL2 and POSIX in platform/native/, one file
+// per part; the browser's host is platform/web/.
 #pragma once
 
 #include "platform/private/console_mirror.h"

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/headless.h"
+#include "platform/native/sdl_keys.h"
 #include "platform/private/keyboard.h"
-#include "platform/private/sdl_keys.h"
 #include "platform/private/terminal_keys.h"
 #include "video/dos_services.h"
 

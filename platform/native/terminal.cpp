@@ -11,8 +11,8 @@
 
 #include "platform/private/terminal.h"
 
+#include "platform/native/terminal_guard.h"
 #include "platform/private/keyboard.h"
-#include "platform/private/terminal_guard.h"
 #include "platform/private/terminal_keys.h"
 
 namespace {

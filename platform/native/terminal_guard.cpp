@@ -2,7 +2,7 @@
 // terminal's Ctrl+C and Ctrl+Z are not for it) holding one end of a socket
 // pair. Each message is the settings to put back, or none; the end of the
 // connection, when this process has ended, is its cue.
-#include "platform/private/terminal_guard.h"
+#include "platform/native/terminal_guard.h"
 
 #include <errno.h>
 #include <signal.h>

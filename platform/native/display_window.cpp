@@ -1,7 +1,7 @@
 // The display thread. Everything SDL does with the window happens here, so
 // the program's thread never waits on the renderer or the X server: it hands
 // over frames (frame_exchange.h) and takes keys (keyboard.h), nothing more.
-#include "platform/private/display_window.h"
+#include "platform/native/display_window.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -18,14 +18,14 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/native/sdl_keys.h"
+#include "platform/native/window_icon.h"
+#include "platform/native/window_manager.h"
 #include "platform/private/frame_exchange.h"
 #include "platform/private/keyboard.h"
 #include "platform/private/screen_picture.h"
 #include "platform/private/screenshot.h"
-#include "platform/private/sdl_keys.h"
 #include "platform/private/text_render.h"
-#include "platform/private/window_icon.h"
-#include "platform/private/window_manager.h"
 
 namespace {
 

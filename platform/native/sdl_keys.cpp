@@ -1,4 +1,4 @@
-#include "platform/private/sdl_keys.h"
+#include "platform/native/sdl_keys.h"
 
 #include "platform/private/key_codes.h"
 

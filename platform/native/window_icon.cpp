@@ -1,4 +1,4 @@
-#include "platform/private/window_icon.h"
+#include "platform/native/window_icon.h"
 
 #include <SDL.h>
 #include <unistd.h>

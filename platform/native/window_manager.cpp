@@ -1,7 +1,7 @@
 // An EWMH window manager announces itself in the root window's
 // _NET_SUPPORTING_WM_CHECK. SDL loads Xlib at run time and so do we: the
 // library SDL already has open is the one found.
-#include "platform/private/window_manager.h"
+#include "platform/native/window_manager.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

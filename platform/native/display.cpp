@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/private/display_window.h"
+#include "platform/native/display_window.h"
 #include "platform/private/frame_exchange.h"
 #include "platform/private/keyboard.h"
 #include "platform/private/machine.h"
