@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -368,6 +369,14 @@ bool window_start(bool quiet)
         if (!quiet) std::fprintf(stderr, "brondavo: no window for the video mode: %s\n", what);
         return false;
     };
+    // With no display named, SDL would try each of its drivers in turn, and
+    // the Wayland client library complains on stderr as it fails.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((named == nullptr || *named == 0) && (x11 == nullptr || *x11 == 0) &&
+        (wayland == nullptr || *wayland == 0))
+        return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         char reason[300];
         std::snprintf(reason, sizeof reason, "SDL video: %s", SDL_GetError());
