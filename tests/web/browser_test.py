@@ -18,6 +18,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -109,13 +110,23 @@ class Browser:
         self.server = subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(self.http_port), "--bind", "127.0.0.1",
              "--directory", directory], stdout=log, stderr=log)
-        profile = tempfile.mkdtemp(dir=scratch)
-        chromium_log = open(os.path.join(scratch, "chromium.log"), "wb")
-        self.chromium = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--window-size=1024,800", f"--remote-debugging-port={self.chromium_port}",
-             f"--user-data-dir={profile}", "about:blank"], stdout=chromium_log, stderr=chromium_log)
-        self.page = Page(self.chromium_port)
+        self.scratch = scratch
+        self.chromium = None
+        # A chromium that does not answer on its DevTools port in time is
+        # ended, with all its processes, and started once more.
+        for attempt in (1, 2):
+            self.chromium, self.chromium_log = self._start_chromium(attempt)
+            try:
+                self.page = Page(self.chromium_port)
+                break
+            except AssertionError:
+                self._end(self.chromium)
+                if attempt == 2:
+                    self.server.terminate()
+                    with open(self.chromium_log, "rb") as f:
+                        tail = f.read()[-2000:].decode(errors="replace")
+                    raise AssertionError("chromium did not answer on its DevTools port; its log ends:\n" + tail)
+                self.chromium_port = free_port()
         wait_for("the web server", lambda: self._serving(), 20)
 
     def _serving(self):
@@ -128,13 +139,39 @@ class Browser:
     def open(self):
         self.page.call("Page.navigate", url=f"http://127.0.0.1:{self.http_port}/index.html")
 
-    def close(self):
-        for p in (self.chromium, self.server):
-            p.terminate()
+    def _start_chromium(self, attempt):
+        profile = tempfile.mkdtemp(dir=self.scratch)
+        log_path = os.path.join(self.scratch, f"chromium-{attempt}.log")
+        log = open(log_path, "wb")
+        # A session of its own, so that closing ends every process it starts.
+        process = subprocess.Popen(
+            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--window-size=1024,800", f"--remote-debugging-port={self.chromium_port}",
+             f"--user-data-dir={profile}", "about:blank"], stdout=log, stderr=log, start_new_session=True)
+        return process, log_path
+
+    @staticmethod
+    def _end(process):
+        """Ends the process and everything in its session."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
-                p.wait(10)
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                return
+            try:
+                process.wait(10)
+                if sig == signal.SIGTERM:
+                    time.sleep(0.5)  # its helpers end after it
             except subprocess.TimeoutExpired:
-                p.kill()
+                pass
+
+    def close(self):
+        self._end(self.chromium)
+        self.server.terminate()
+        try:
+            self.server.wait(10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
 
 
 def rendered_frame(native, times, scratch):
