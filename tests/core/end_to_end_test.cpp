@@ -46,16 +46,6 @@ bool prompts_then_fps(const std::string& console, const std::string& prompts, in
     return true;
 }
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 bool has_picture(const Screenshot& shot)
 {
     int lit = 0;

@@ -28,16 +28,6 @@ bool have_xvfb()
     return std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
 }
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Everything `stty -a` says of the session's terminal.
 std::string stty_settings(const Session& s)
 {

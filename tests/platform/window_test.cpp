@@ -30,16 +30,6 @@ const std::string prompt_10f = "Mode 10F: 320*200*24 (slow) Use it? [Y,N] ";
 const std::string prompt_120 = "Mode 120: 320*200*32 (fast) Use it? [Y,N] ";
 constexpr int start_up_ms = 120000;
 
-bool eventually(const std::function<bool()>& condition, int timeout_ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 struct Picture {
     int width = 0;
     int height = 0;
@@ -225,10 +215,11 @@ TEST_F(Window, PromptsAnsweredInTheWindowTheShowAndTheFpsLineOnTheTextScreen)
 
 TEST_F(Window, HasTheIconAndAltEnterAndF11FillTheScreenAndGoBackAndReachNoPrompt)
 {
-    if (fs::exists(fs::path(run_directory()) / "brondavo-icon.bmp"))
+    if (fs::exists(fs::path(run_directory()) / "brondavo-icon.bmp")) {
         EXPECT_NE(x_command(x.display, "xprop -id " + window + " _NET_WM_ICON").find("Icon ("),
                   std::string::npos)
             << "the window has no icon";
+    }
     const std::string windowed = geometry();
     EXPECT_NE(windowed.find("Geometry: 640x480"), std::string::npos) << windowed;
     for (const char* key : {"alt+Return", "F11"}) {

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "tests/core/support/session.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -349,4 +349,14 @@ bool take_screenshot(const std::string& display, const std::string& window, Scre
     }
     close_x11(&x);
     return taken;
+}
+
+bool eventually(const std::function<bool()>& condition, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }

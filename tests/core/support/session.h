@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 
 // The directory holding brondavo, brondavo.dat and brondavo.xm: the build
@@ -40,6 +41,9 @@ void type_keys(Session* session, const std::string& keys);
 // Reads the terminal until the program has exited; false after timeout_ms.
 bool wait_for_exit(Session* session, int timeout_ms);
 void end_session(Session* session);  // kills the program if it still runs
+
+// Polls `condition` every 20 ms until it holds; false after timeout_ms.
+bool eventually(const std::function<bool()>& condition, int timeout_ms);
 
 bool terminal_in_character_mode(const Session& session);  // ICANON or ECHO off
 bool terminal_as_found(const Session& session);
