@@ -281,6 +281,19 @@ TEST_F(CaptureTool, WithoutFfmpegOnThePathItFallsBack)
     EXPECT_NE(again.err.find("already holds a capture"), std::string::npos) << again.err;
 }
 
+// Without --pack and --module the data files are found as the show finds
+// them: here in the current directory.
+TEST_F(CaptureTool, WithoutDataOptionsItFindsTheDataAsTheShowDoes)
+{
+    fs::copy_file(in_build("brondavo.dat"), dir.path / "brondavo.dat");
+    fs::copy_file(in_build("brondavo.xm"), dir.path / "brondavo.xm");
+    const ToolRun run = run_program(
+        in_build("brondavo-capture"),
+        {"--no-ffmpeg", "--fps", "2", "--to", "1", "--size", "320x240", "--frames", "frames"}, dir.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size(dir.path / "frames" / "audio.wav"), 44u + 44100u * 4u);
+}
+
 TEST_F(CaptureTool, BadArgumentsExitTwoWithAMessage)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {

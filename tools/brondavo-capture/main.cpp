@@ -286,8 +286,8 @@ int main(int argc, char** argv)
         refuse_same(frames.identity, "--frames", pack, "--pack");
         refuse_same(frames.identity, "--frames", module, "--module");
     }
-    if (!music_offline_open(o.module, mix_frequency))
-        fail_cleanly(usage.tool, "cannot play " + std::string(o.module));
+    if (!music_offline_open(module_path.c_str(), mix_frequency))
+        fail_cleanly(usage.tool, "cannot play " + module_path);
 
     int picture_pipe = -1, sound_pipe = -1;
     ChildProcess encoder;
