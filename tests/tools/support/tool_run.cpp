@@ -36,7 +36,7 @@ std::string in_build(const char* name)
 }
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-                    int stdout_fd)
+                    int stdout_fd, char** env)
 {
     const fs::path out = cwd / "run.out", err = cwd / "run.err";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -52,7 +52,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
-    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), env) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -75,26 +75,11 @@ std::vector<std::string> directory_names(const fs::path& dir)
 ToolRun run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
                     char** env)
 {
-    const fs::path out = cwd / "run.out", err = cwd / "run.err";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
     ToolRun run;
-    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), env) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(out);
-    run.err = slurp(err);
+    const pid_t pid = start_program(program, args, cwd, -1, env);
+    if (pid >= 0) run.status = wait_program(pid);
+    run.out = slurp(cwd / "run.out");
+    run.err = slurp(cwd / "run.err");
     return run;
 }
 

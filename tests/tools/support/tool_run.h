@@ -40,9 +40,9 @@ ToolRun run_program(const std::string& program, const std::vector<std::string>& 
 
 // Starts program in cwd without waiting, standard input empty, standard
 // output to stdout_fd (or cwd/run.out when -1), standard error to
-// cwd/run.err; its pid, or -1.
+// cwd/run.err, with the environment env; its pid, or -1.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const std::filesystem::path& cwd, int stdout_fd = -1);
+                    const std::filesystem::path& cwd, int stdout_fd = -1, char** env = environ);
 // Waits for it: the exit status, 128 + the signal when killed by one.
 int wait_program(pid_t pid);
 
