@@ -310,48 +310,15 @@ int main(int argc, char** argv)
         // the other fills would wait for ever. Each input is then read by a
         // thread of its own; their queues stay short, so a frame counts as
         // written only shortly before it is encoded.
-        std::vector<std::string> command = {ffmpeg,
-                                            "-hide_banner",
-                                            "-loglevel",
-                                            "error",
-                                            "-nostdin",
-                                            "-y",
-                                            "-probesize",
-                                            "32",
-                                            "-analyzeduration",
-                                            "0",
-                                            "-thread_queue_size",
-                                            "16",
-                                            "-f",
-                                            "rawvideo",
-                                            "-pix_fmt",
-                                            "rgb24",
-                                            "-video_size",
-                                            "320x200",
-                                            "-framerate",
-                                            std::to_string(o.fps),
-                                            "-i",
-                                            "pipe:3",
-                                            "-probesize",
-                                            "32",
-                                            "-analyzeduration",
-                                            "0",
-                                            "-thread_queue_size",
-                                            "16",
-                                            "-f",
-                                            "s16le",
-                                            "-ar",
-                                            std::to_string(mix_frequency),
-                                            "-ac",
-                                            "2",
-                                            "-i",
-                                            "pipe:4",
-                                            "-map",
-                                            "0:v:0",
-                                            "-map",
-                                            "1:a:0",
-                                            "-vf",
-                                            scale_filter(o)};
+        const std::vector<std::string> raw_input = {"-probesize",         "32", "-analyzeduration", "0",
+                                                    "-thread_queue_size", "16"};
+        std::vector<std::string> command = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+        command.insert(command.end(), raw_input.begin(), raw_input.end());
+        command.insert(command.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200",
+                                       "-framerate", std::to_string(o.fps), "-i", "pipe:3"});
+        command.insert(command.end(), raw_input.begin(), raw_input.end());
+        command.insert(command.end(), {"-f", "s16le", "-ar", std::to_string(mix_frequency), "-ac", "2", "-i",
+                                       "pipe:4", "-map", "0:v:0", "-map", "1:a:0", "-vf", scale_filter(o)});
         for (const std::string& a : encoding_arguments(o)) command.push_back(a);
         command.insert(
             command.end(),
