@@ -46,11 +46,15 @@ function(brondavo_layer folder)
   target_link_libraries(brondavo_${folder} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
+brondavo_layer(fpu)
 brondavo_layer(fx)
-brondavo_layer(assets PUBLIC brondavo_fx PRIVATE brondavo_platform brondavo::lzo2)
+# assets/lookup_tables_from_native.cpp is the web build's lookup_tables.cpp
+# (web/CMakeLists.txt swaps it in).
+brondavo_layer(assets EXCLUDE lookup_tables_from_native.cpp
+  PUBLIC brondavo_fx PRIVATE brondavo_platform brondavo::lzo2)
 brondavo_layer(video PUBLIC brondavo_fx PRIVATE brondavo_platform)
 brondavo_layer(music PRIVATE brondavo_video brondavo_platform brondavo::mikmod)
-brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_assets brondavo_music)
+brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_fpu brondavo_assets brondavo_music)
 brondavo_layer(core EXCLUDE main.cpp
   PUBLIC brondavo_scenes
   PRIVATE brondavo_assets brondavo_video brondavo_music brondavo_platform)

@@ -15,9 +15,6 @@ namespace {
 
 constexpr Pixel tunnel_key = 0x00FF0000u;  // pure red in pic_b
 constexpr Pixel planes_key = 0x00FFFFFFu;  // pure white in pic_a
-constexpr int tunnel_yaw = 63000;
-constexpr int tunnel_focal_distance = 300;
-constexpr int planes_roll = 4000;
 
 void compose_through_key(const Pixel* picture, Pixel key)
 {

@@ -5,6 +5,7 @@
 #include "fx/planes.h"
 #include "fx/tunnel.h"
 #include "scenes/frame.h"
+#include "scenes/raycast_scenes.h"
 #include "scenes/scene_state.h"
 #include "scenes/scene_values.h"
 
@@ -21,14 +22,15 @@ void compose(const Pixel* picture, Pixel key)
 void draw_tunnel_scene_reference(std::int32_t now)
 {
     const int cycle = now % 65536;
-    cast_tunnel(63000, cycle, 300, sine_table, tunnel_period(cycle), tunnel_amplitude(cycle), cycle / 48,
-                scratch_frame, tex_bits);
+    cast_tunnel(tunnel_yaw, cycle, tunnel_focal_distance, sine_table, tunnel_period(cycle),
+                tunnel_amplitude(cycle), raycast_texture_offset(cycle), scratch_frame, tex_bits);
     compose(pic_b, 0x00FF0000u);
 }
 
 void draw_planes_scene_reference(std::int32_t now)
 {
     const int cycle = now % 65536;
-    cast_planes(4000, cycle, planes_focal_distance(cycle), sine_table, cycle / 48, scratch_frame, tex_wide);
+    cast_planes(planes_roll, cycle, planes_focal_distance(cycle), sine_table, raycast_texture_offset(cycle),
+                scratch_frame, tex_wide);
     compose(pic_a, 0x00FFFFFFu);
 }

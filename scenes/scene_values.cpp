@@ -1,8 +1,6 @@
 #include "scenes/scene_values.h"
 
-#include <cmath>
-
-#include "scenes/extended_sine.h"
+#include "fpu/fpu_real.h"
 #include "scenes/schedule.h"
 
 namespace {
@@ -10,16 +8,17 @@ namespace {
 // The double nearest to pi, widened: the constant the FPU is loaded with.
 const FpuReal pi = static_cast<FpuReal>(3.141592653589793);
 
-}  // namespace
+// Ramps that run from an event of the schedule to the next.
+constexpr std::int32_t intro_fade_ticks = scene2_start - scene1_start;                // 100304
+constexpr std::int32_t strip_cross_fade_ticks = strip_cross_fade_end - scene5_start;  // 26212
+constexpr std::int32_t sparkle_ticks = scene6_start - sparkles_start;                 // 99940
+constexpr std::int32_t closing_volume_ticks = show_end - volume_fade_after;           // 50000
+constexpr std::int32_t closing_fade_ticks = show_end - scene9_start;                  // 100000
+// The tunnel changes its wave's period every eighth of a cycle.
+constexpr int tunnel_period_count = 8;
+constexpr int tunnel_period_cycles = raycast_cycle_count / tunnel_period_count;  // 8192
 
-FpuReal fpu_sin(FpuReal x)
-{
-#if LDBL_MANT_DIG == 64 && !defined(BRONDAVO_EMULATED_FPU)
-    return sinl(static_cast<double>(x));
-#else
-    return extended_sine(static_cast<double>(x));
-#endif
-}
+}  // namespace
 
 PlasmaWindow plasma_window(std::int32_t now)
 {
@@ -30,7 +29,7 @@ PlasmaWindow plasma_window(std::int32_t now)
 
 int intro_fade_factor(std::int32_t now)
 {
-    return 255 * now / 100304;
+    return 255 * now / intro_fade_ticks;
 }
 
 int band_fade_factor(BandFadeTimes times, std::int32_t now)
@@ -51,12 +50,12 @@ int strip_window_top(int speed, int scroll)
 
 int strip_cross_fade_weight(std::int32_t now)
 {
-    return ((now - scene5_start) * 255 / 26212) & 0xFF;
+    return ((now - scene5_start) * 255 / strip_cross_fade_ticks) & 0xFF;
 }
 
 std::int32_t sparkle_target(std::int32_t now)
 {
-    return (now - sparkles_start) * 7000 / 99940;
+    return (now - sparkles_start) * 7000 / sparkle_ticks;
 }
 
 int logo_weight(std::int32_t now)
@@ -67,13 +66,13 @@ int logo_weight(std::int32_t now)
 
 int raycast_cycle(std::int32_t now)
 {
-    return now & 0xFFFF;
+    return now & (raycast_cycle_count - 1);
 }
 
 int tunnel_period(int cycle)
 {
-    static constexpr int periods[8] = {256, 128, 64, 256, 128, 256, 64, 128};
-    return periods[cycle / 8192];
+    static constexpr int periods[tunnel_period_count] = {256, 128, 64, 256, 128, 256, 64, 128};
+    return periods[cycle / tunnel_period_cycles];
 }
 
 int tunnel_amplitude(int cycle)
@@ -114,10 +113,10 @@ int smear_weight(std::int32_t now, int divisor)
 
 int closing_volume(std::int32_t now)
 {
-    return (show_end - now) * 100 / 50000;
+    return (show_end - now) * 100 / closing_volume_ticks;
 }
 
 int closing_fade_factor(std::int32_t now)
 {
-    return (show_end - now) * 255 / 100000;
+    return (show_end - now) * 255 / closing_fade_ticks;
 }

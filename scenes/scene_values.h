@@ -3,22 +3,9 @@
 // pixel loops so that every one of them can be checked on its own.
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 
-#include "scenes/extended.h"
 #include "scenes/schedule.h"
-
-// The FPU's extended precision: long double where that is the PC's 80-bit
-// type, elsewhere (WebAssembly) the same steps emulated exactly.
-#if LDBL_MANT_DIG == 64 && !defined(BRONDAVO_EMULATED_FPU)
-using FpuReal = long double;
-#else
-using FpuReal = Extended;
-#endif
-
-// sin(x) as the FPU takes it: x rounded to double, the sine in extended.
-FpuReal fpu_sin(FpuReal x);
 
 // Scenes 1 and 2: the window over AngleTable and scene 1's fade-in.
 struct PlasmaWindow {
@@ -49,7 +36,8 @@ constexpr std::int32_t logo_after = 483325;     // logo drawn while now > logo_a
 int logo_weight(std::int32_t now);              // 1..255
 
 // Scenes 6 and 7.
-int raycast_cycle(std::int32_t now);
+constexpr int raycast_cycle_count = 65536;
+int raycast_cycle(std::int32_t now);  // 0 .. raycast_cycle_count - 1
 int tunnel_period(int cycle);
 int tunnel_amplitude(int cycle);
 int planes_focal_distance(int cycle);

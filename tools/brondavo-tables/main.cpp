@@ -3,27 +3,19 @@
 // type), and every per-frame value of the show, to check such a build by.
 //   brondavo-tables --out FILE     SineTable (little-endian int32), AngleTable,
 //                                  wave1, wave2, wave3, in that order
-//   brondavo-tables --values FILE  for every time of the show: the plasma
-//                                  window, logo and smear weights; for every
-//                                  ray-cast cycle: the tunnel's amplitude, the
-//                                  planes' focal distance and a digest of each
-//                                  caster's grid; all little-endian int32
+//   brondavo-tables --values FILE  the show's values (tools/common/show_values.h)
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "assets/lookup_tables.h"
-#include "fx/planes.h"
-#include "fx/ray_grid.h"
-#include "fx/tunnel.h"
-#include "scenes/scene_values.h"
 #include "scenes/schedule.h"
 #include "tools/common/cleanup.h"
 #include "tools/common/options.h"
 #include "tools/common/output_file.h"
+#include "tools/common/show_values.h"
 
 namespace {
 
@@ -42,11 +34,6 @@ constexpr const char* usage_text =
 
 constexpr ToolUsage usage{"brondavo-tables", usage_text};
 
-// The casters' constants, as scenes/raycast_scenes.cpp hands them over.
-constexpr int tunnel_yaw = 63000;
-constexpr int tunnel_focal_distance = 300;
-constexpr int planes_roll = 4000;
-
 bool write_all(std::FILE* f, const void* bytes, std::size_t count)
 {
     return std::fwrite(bytes, 1, count, f) == count;
@@ -60,15 +47,11 @@ bool write_int(std::FILE* f, std::int32_t v)
     return write_all(f, b, 4);
 }
 
-// FNV-1a over the grid's fields.
-std::int32_t grid_digest()
+bool write_ints(std::FILE* f, const std::int32_t* values, int count)
 {
-    std::uint32_t h = 2166136261u;
-    for (const GridPoint& p : ray_grid)
-        for (const std::int32_t v : {p.u, p.v, p.depth})
-            for (int k = 0; k < 4; ++k)
-                h = (h ^ ((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFFu)) * 16777619u;
-    return static_cast<std::int32_t>(h);
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k) ok = write_int(f, values[k]);
+    return ok;
 }
 
 bool write_tables(std::FILE* f)
@@ -83,18 +66,14 @@ bool write_values(std::FILE* f)
 {
     bool ok = true;
     for (std::int32_t t = 0; t < show_end && ok; ++t) {
-        const PlasmaWindow w = plasma_window(t);
-        ok = write_int(f, w.wy) && write_int(f, w.wx) && write_int(f, logo_weight(t)) &&
-             write_int(f, smear_weight(t, 8)) && write_int(f, smear_weight(t, 4));
+        std::int32_t values[time_value_count];
+        time_values(t, values);
+        ok = write_ints(f, values, time_value_count);
     }
-    for (int cycle = 0; cycle < 65536 && ok; ++cycle) {
-        const int amplitude = tunnel_amplitude(cycle), focal = planes_focal_distance(cycle);
-        cast_tunnel_points(tunnel_yaw, cycle, tunnel_focal_distance, sine_table, tunnel_period(cycle),
-                           amplitude, raycast_texture_offset(cycle));
-        const std::int32_t tunnel = grid_digest();
-        cast_planes_points(planes_roll, cycle, focal, sine_table, raycast_texture_offset(cycle));
-        const std::int32_t planes = grid_digest();
-        ok = write_int(f, amplitude) && write_int(f, focal) && write_int(f, tunnel) && write_int(f, planes);
+    for (int cycle = 0; cycle < raycast_cycle_count && ok; ++cycle) {
+        std::int32_t values[cycle_value_count];
+        cycle_values(cycle, values);
+        ok = write_ints(f, values, cycle_value_count);
     }
     return ok;
 }

@@ -1,7 +1,7 @@
 // The web build has no 80-bit long double: its per-frame values come from
 // an exact emulation of the FPU's steps over a correctly rounded sine.
-// These tests hold the emulation against the real long double here, the
-// values over every time of the show.
+// These tests hold the emulation against the real long double here
+// (emulated_values_test.cpp holds the values built on it).
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <random>
 
-#include "scenes/extended.h"
-#include "scenes/extended_sine.h"
-#include "scenes/scene_values.h"
+#include "fpu/extended.h"
+#include "fpu/extended_sine.h"
 #include "scenes/schedule.h"
-#include "support/emulated_scene_values.h"
 
 static_assert(LDBL_MANT_DIG == 64, "these tests compare with the x87 long double");
 
@@ -131,7 +129,8 @@ void for_each_show_argument(Visit visit)
 }  // namespace
 
 // glibc's sinl is not always correctly rounded; where it is not, the two
-// differ by one unit in the last place. The values below are what counts.
+// differ by one unit in the last place. What counts is that the values
+// built on either are the same (emulated_values_test.cpp).
 TEST(ExtendedSineSlow, IsWithinOneUnitOfGlibcForEveryShowArgument)
 {
     long arguments = 0, equal = 0, worst = 0;
@@ -151,20 +150,4 @@ TEST(ExtendedSineSlow, IsWithinOneUnitOfGlibcForEveryShowArgument)
     EXPECT_GT(equal, arguments * 95 / 100);
     RecordProperty("arguments", std::to_string(arguments));
     RecordProperty("equal_to_glibc", std::to_string(equal));
-}
-
-TEST(FpuEmulationSlow, EveryPerFrameValueOfTheShowIsTheNativeOne)
-{
-    for (std::int32_t t = 0; t < show_end; ++t) {
-        const PlasmaWindow w = plasma_window(t);
-        ASSERT_EQ(emulated::plasma_wy(t), w.wy) << t;
-        ASSERT_EQ(emulated::plasma_wx(t), w.wx) << t;
-        ASSERT_EQ(emulated::logo_weight(t), logo_weight(t)) << t;
-        ASSERT_EQ(emulated::smear_weight(t, 8), smear_weight(t, 8)) << t;
-        ASSERT_EQ(emulated::smear_weight(t, 4), smear_weight(t, 4)) << t;
-    }
-    for (int cycle = 0; cycle < 65536; ++cycle) {
-        ASSERT_EQ(emulated::tunnel_amplitude(cycle), tunnel_amplitude(cycle)) << cycle;
-        ASSERT_EQ(emulated::planes_focal_distance(cycle), planes_focal_distance(cycle)) << cycle;
-    }
 }

@@ -1,4 +1,4 @@
-#include "scenes/extended_sine.h"
+#include "fpu/extended_sine.h"
 
 #include <bit>
 #include <cmath>

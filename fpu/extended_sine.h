@@ -4,6 +4,6 @@
 // reduction, so it is the same on every host with IEEE doubles.
 #pragma once
 
-#include "scenes/extended.h"
+#include "fpu/extended.h"
 
 Extended extended_sine(double x);

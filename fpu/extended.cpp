@@ -1,4 +1,4 @@
-#include "scenes/extended.h"
+#include "fpu/extended.h"
 
 #include <bit>
 #include <cfloat>

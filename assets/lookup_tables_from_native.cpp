@@ -1,6 +1,9 @@
-// The start-up tables of the web build: the native build's bytes, embedded
-// at build time (lookup_table_bytes, from brondavo-tables --out), copied in
-// at the step where the native build computes them.
+// The start-up tables of the web build, which has no 80-bit type to compute
+// them alike: the native build's bytes, embedded at build time
+// (lookup_table_bytes, from brondavo-tables --out by web/embed_tables.cmake),
+// copied in at the step where the native build computes them. The web build
+// takes this file in place of lookup_tables.cpp; the native library leaves
+// it out.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
