@@ -2,7 +2,7 @@
 
 #include "scenes/frame.h"
 #include "scenes/schedule.h"
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 #include "video/present.h"
 
 DemoClock run_show(DemoClock clock, int bits_per_pixel)

@@ -7,8 +7,8 @@
 #include "fx/blur.h"
 #include "fx/frame_ops.h"
 #include "music/music_volume.h"
+#include "scenes/closing_smear.h"
 #include "scenes/frame.h"
-#include "scenes/frame_filters.h"
 #include "scenes/plasma_field.h"
 #include "scenes/scene_values.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_extender.h"
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/headless.h"
 #include "scenes/frame.h"
 #include "scenes/schedule.h"
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 #include "video/present.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/native/sdl_keys.h"
 #include "platform/private/keyboard.h"
 #include "platform/private/terminal_keys.h"
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 
 namespace {
 

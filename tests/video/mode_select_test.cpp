@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 
 namespace {
 

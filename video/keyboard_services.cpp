@@ -1,5 +1,5 @@
 // The runtime library's keyboard calls, each one BIOS int 16h function.
-#include "video/dos_services.h"
+#include "video/keyboard_services.h"
 
 #include "platform/dos_extender.h"
 

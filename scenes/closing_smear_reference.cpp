@@ -1,5 +1,5 @@
 // One pass after another, each the straightforward frame operation.
-#include "scenes/frame_filters_reference.h"
+#include "scenes/closing_smear_reference.h"
 
 #include "fx/frame_ops_reference.h"
 

@@ -1,5 +1,5 @@
 // The closing scenes' smear, run in parallel lanes.
-#include "scenes/frame_filters.h"
+#include "scenes/closing_smear.h"
 
 #include <emmintrin.h>
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "scenes/frame_filters.h"
-#include "scenes/frame_filters_reference.h"
+#include "scenes/closing_smear.h"
+#include "scenes/closing_smear_reference.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -48,7 +48,7 @@ void expect_same(const char* what, int w, int content)
         ASSERT_EQ(image[i], expected[i]) << what << " w " << w << " content " << content << " at " << i;
 }
 
-TEST(FrameFilters, SmearMatchesTheReference)
+TEST(ClosingSmear, SmearMatchesTheReference)
 {
     for (int content = 0; content < 5; ++content)
         for (int w : {0, 1, 28, 29, 30, 31, 32, 33, 64, 255, 256 + 29}) {
@@ -60,7 +60,7 @@ TEST(FrameFilters, SmearMatchesTheReference)
         }
 }
 
-TEST(FrameFilters, SmearReadsTheFirstSparePixel)
+TEST(ClosingSmear, SmearReadsTheFirstSparePixel)
 {
     fill(Content::dark, 3);
     image[picture_pixels] = 0x000000FFu;
@@ -71,7 +71,7 @@ TEST(FrameFilters, SmearReadsTheFirstSparePixel)
     EXPECT_NE(image[picture_pixels - 1] & 0xFFu, 0u);
 }
 
-TEST(FrameFilters, PlasmaSmearFadeMatchesTheReference)
+TEST(ClosingSmear, PlasmaSmearFadeMatchesTheReference)
 {
     alignas(16) static std::uint8_t plasma[picture_pixels];
     alignas(64) static FrameBuffer mask;
@@ -91,7 +91,7 @@ TEST(FrameFilters, PlasmaSmearFadeMatchesTheReference)
         }
 }
 
-TEST(FrameFilters, RepeatedSmearsStayTogether)
+TEST(ClosingSmear, RepeatedSmearsStayTogether)
 {
     // The closing scenes smear the same frame again and again.
     fill(Content::random, 9);
