@@ -39,7 +39,7 @@ DemoClock clock_start(DemoClock, std::int32_t period)
     clock.divisor = counts_per_tick;
     clock.period = period;
     read_pc_timer();  // the first reading starts the timer at 0
-    delay_milliseconds(100);
+    delay_milliseconds(clock_start_delay_ms);
     clock.now = low_word(read_pc_timer()) / counts_per_tick;
     clock.start = clock.now;
     clock.phase = phase_of(clock.now, period);

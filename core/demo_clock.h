@@ -5,6 +5,9 @@
 
 // One tick of demo time is 182 counts of the PC timer (about 6,555.9 ticks a second).
 constexpr std::int32_t counts_per_tick = 182;
+// clock_start waits this long after the timer's first reading before the
+// clock's first reading, so the show's first frame is drawn at T 655 or later.
+constexpr int clock_start_delay_ms = 100;
 
 struct DemoClock {
     std::int32_t start;

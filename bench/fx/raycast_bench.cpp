@@ -14,6 +14,7 @@
 #include "fx/ray_grid.h"
 #include "fx/tunnel.h"
 #include "fx/tunnel_reference.h"
+#include "scenes/raycast_scenes.h"
 #include "scenes/scene_values.h"
 
 namespace {
@@ -39,7 +40,7 @@ void prepare()
 // thousand calls spreads over all of it (every period, every amplitude).
 int next_cycle(int& k)
 {
-    const int cycle = (k * 61) & 0xFFFF;
+    const int cycle = (k * 61) % raycast_cycle_count;
     ++k;
     return cycle;
 }
@@ -50,8 +51,8 @@ void BM_cast_tunnel_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_tunnel(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
-                    raycast_texture_offset(cycle), bench_frame, bench_texture);
+        cast_tunnel(tunnel_yaw, cycle, tunnel_focal_distance, bench_sine, tunnel_period(cycle),
+                    tunnel_amplitude(cycle), raycast_texture_offset(cycle), bench_frame, bench_texture);
         benchmark::ClobberMemory();
     }
 }
@@ -62,8 +63,8 @@ void BM_cast_tunnel_points_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
-                           raycast_texture_offset(cycle));
+        cast_tunnel_points(tunnel_yaw, cycle, tunnel_focal_distance, bench_sine, tunnel_period(cycle),
+                           tunnel_amplitude(cycle), raycast_texture_offset(cycle));
         benchmark::ClobberMemory();
     }
 }
@@ -74,8 +75,9 @@ void BM_cast_tunnel_reference_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_tunnel_reference(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
-                              raycast_texture_offset(cycle), bench_frame, bench_texture);
+        cast_tunnel_reference(tunnel_yaw, cycle, tunnel_focal_distance, bench_sine, tunnel_period(cycle),
+                              tunnel_amplitude(cycle), raycast_texture_offset(cycle), bench_frame,
+                              bench_texture);
         benchmark::ClobberMemory();
     }
 }
@@ -94,8 +96,8 @@ void BM_cast_planes_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_planes(4000, cycle, planes_focal_distance(cycle), bench_sine, raycast_texture_offset(cycle),
-                    bench_frame, bench_texture);
+        cast_planes(planes_roll, cycle, planes_focal_distance(cycle), bench_sine,
+                    raycast_texture_offset(cycle), bench_frame, bench_texture);
         benchmark::ClobberMemory();
     }
 }
@@ -106,7 +108,7 @@ void BM_cast_planes_points_scene_cycle(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         const int cycle = next_cycle(k);
-        cast_planes_points(4000, cycle, planes_focal_distance(cycle), bench_sine,
+        cast_planes_points(planes_roll, cycle, planes_focal_distance(cycle), bench_sine,
                            raycast_texture_offset(cycle));
         benchmark::ClobberMemory();
     }
@@ -133,8 +135,8 @@ void draw_cells(benchmark::State& state, InstructionSet limit)
     std::vector<GridPoint> grids(frames * grid_points);
     for (int f = 0; f < frames; ++f) {
         const int cycle = f * 1024 + 37;
-        cast_tunnel_points(63000, cycle, 300, bench_sine, tunnel_period(cycle), tunnel_amplitude(cycle),
-                           raycast_texture_offset(cycle));
+        cast_tunnel_points(tunnel_yaw, cycle, tunnel_focal_distance, bench_sine, tunnel_period(cycle),
+                           tunnel_amplitude(cycle), raycast_texture_offset(cycle));
         std::copy(ray_grid, ray_grid + grid_points, grids.begin() + f * grid_points);
     }
     limit_instruction_set(limit);

@@ -21,6 +21,7 @@
 #include "scenes/schedule.h"
 #include "scenes/sparkle_random.h"
 #include "scenes/strip_scene.h"
+#include "tools/common/show_times.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void BM_scene9_closing(benchmark::State& s)
 // second; the mean is the show's average frame cost.
 void BM_whole_show_frame(benchmark::State& s)
 {
-    scene_frames(s, render_scenes, 655, show_end);
+    scene_frames(s, render_scenes, first_frame_time, show_end);
 }
 
 // The closing scenes' smear: the serial frame operation and the scenes'
@@ -156,5 +157,5 @@ BENCHMARK(BM_scene8_stripes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene9_closing)->Unit(benchmark::kMicrosecond);
 // 9632 frames: the show once, from its first frame to its last.
 BENCHMARK(BM_whole_show_frame)
-    ->Iterations((show_end - 655 + frame_step - 1) / frame_step)
+    ->Iterations((show_end - first_frame_time + frame_step - 1) / frame_step)
     ->Unit(benchmark::kMicrosecond);

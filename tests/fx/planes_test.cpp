@@ -9,6 +9,7 @@
 #include "fx/planes.h"
 #include "fx/planes_reference.h"
 #include "fx/ray_grid.h"
+#include "scenes/raycast_scenes.h"
 #include "scenes/scene_values.h"
 #include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
@@ -104,7 +105,7 @@ void expect_same_points(PlanesArgs a)
 
 PlanesArgs scene_args(int cycle)
 {
-    return {4000, cycle, planes_focal_distance(cycle), raycast_texture_offset(cycle)};
+    return {planes_roll, cycle, planes_focal_distance(cycle), raycast_texture_offset(cycle)};
 }
 
 // Arguments across the callers' limits: small focal distances wrap the
@@ -122,7 +123,7 @@ const PlanesArgs other_args[] = {
 // Every 7th frame of scene 7's cycle (9,363 frames).
 TEST(Planes, FastCastMatchesTheReferenceOverTheSceneCycle)
 {
-    for (int cycle = 0; cycle < 65536; cycle += 7) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; cycle += 7) expect_same_points(scene_args(cycle));
 }
 
 // Each search path (point by point, and eight points at a time with AVX2)
@@ -132,14 +133,14 @@ using PlanesPaths = EachInstructionSet;
 TEST_P(PlanesPaths, CastMatchesTheReference)
 {
     for (const PlanesArgs& a : other_args) expect_same_points(a);
-    for (int cycle = 0; cycle < 65536; cycle += 61) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; cycle += 61) expect_same_points(scene_args(cycle));
 }
 
 INSTANTIATE_FOR_EACH_INSTRUCTION_SET(PlanesPaths);
 
 TEST(PlanesSlow, FastCastMatchesTheReferenceOnEveryFrameOfTheCycle)
 {
-    for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; ++cycle) expect_same_points(scene_args(cycle));
 }
 
 TEST(Planes, PictureMatchesTheReference)
@@ -148,7 +149,7 @@ TEST(Planes, PictureMatchesTheReference)
     for (int k = 0; k < frame_storage_pixels; ++k)
         got[k] = want[k] = mix(static_cast<std::uint32_t>(k) ^ 0xAAAAu);
     for (int cycle : {0, 4096, 22939, 49177, 65535}) {
-        const PlanesArgs a{4000, cycle, planes_focal_distance(cycle), raycast_texture_offset(cycle)};
+        const PlanesArgs a = scene_args(cycle);
         cast_planes(a.roll, a.yaw, a.focal, reference_sine(), a.offset, got.data(), noise_texture(7u).data());
         cast_planes_reference(a.roll, a.yaw, a.focal, reference_sine(), a.offset, want.data(),
                               noise_texture(7u).data());

@@ -9,6 +9,7 @@
 #include "fx/ray_grid.h"
 #include "fx/tunnel.h"
 #include "fx/tunnel_reference.h"
+#include "scenes/raycast_scenes.h"
 #include "scenes/scene_values.h"
 #include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
@@ -136,7 +137,12 @@ bool same_grid(const GridPoint* a, const GridPoint* b)
 
 TunnelArgs scene_args(int cycle)
 {
-    return {63000, cycle, 300, tunnel_period(cycle), tunnel_amplitude(cycle), raycast_texture_offset(cycle)};
+    return {tunnel_yaw,
+            cycle,
+            tunnel_focal_distance,
+            tunnel_period(cycle),
+            tunnel_amplitude(cycle),
+            raycast_texture_offset(cycle)};
 }
 
 void expect_same_points(TunnelArgs a)
@@ -153,12 +159,12 @@ void expect_same_points(TunnelArgs a)
 // the fast cast against the extended-precision one point by point.
 TEST(Tunnel, FastCastMatchesTheReferenceOverTheSceneCycle)
 {
-    for (int cycle = 0; cycle < 65536; cycle += 61) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; cycle += 61) expect_same_points(scene_args(cycle));
 }
 
 TEST(TunnelSlow, FastCastMatchesTheReferenceOnEveryFrameOfTheCycle)
 {
-    for (int cycle = 0; cycle < 65536; ++cycle) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; ++cycle) expect_same_points(scene_args(cycle));
 }
 
 // Other arguments within the callers' limits: small focal distances (where
@@ -183,7 +189,7 @@ using TunnelPaths = EachInstructionSet;
 TEST_P(TunnelPaths, CastMatchesTheReference)
 {
     for (const TunnelArgs& a : other_args) expect_same_points(a);
-    for (int cycle = 0; cycle < 65536; cycle += 509) expect_same_points(scene_args(cycle));
+    for (int cycle = 0; cycle < raycast_cycle_count; cycle += 509) expect_same_points(scene_args(cycle));
 }
 
 INSTANTIATE_FOR_EACH_INSTRUCTION_SET(TunnelPaths);

@@ -234,12 +234,6 @@ std::vector<std::string> join_command(const Options& o, const std::string& frame
     return command;
 }
 
-void refuse_same(const FileIdentity& a, const std::string& a_name, const FileIdentity& b,
-                 const std::string& b_name)
-{
-    if (same_file(a, b)) usage_error(usage, a_name + " and " + b_name + " name the same file");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -274,8 +268,8 @@ int main(int argc, char** argv)
     const FileIdentity pack = input_identity(pack_path.c_str()), module = input_identity(module_path.c_str());
     if (through_ffmpeg) {
         if (!open_output(&video, o.out.c_str(), true, &error)) fail(error);
-        refuse_same(video.identity, "--out", pack, "--pack");
-        refuse_same(video.identity, "--out", module, "--module");
+        refuse_same(usage, video.identity, "--out", pack, "--pack");
+        refuse_same(usage, video.identity, "--out", module, "--module");
     } else {
         struct stat st;
         if (stat((o.frames_dir + "/frame_000000.png").c_str(), &st) == 0 ||
@@ -283,8 +277,8 @@ int main(int argc, char** argv)
             usage_error(usage, o.frames_dir +
                                    " already holds a capture; remove it or name another --frames directory");
         if (!open_output_directory(&frames, o.frames_dir.c_str(), &error)) fail(error);
-        refuse_same(frames.identity, "--frames", pack, "--pack");
-        refuse_same(frames.identity, "--frames", module, "--module");
+        refuse_same(usage, frames.identity, "--frames", pack, "--pack");
+        refuse_same(usage, frames.identity, "--frames", module, "--module");
     }
     if (!music_offline_open(module_path.c_str(), mix_frequency))
         fail_cleanly(usage.tool, "cannot play " + module_path);

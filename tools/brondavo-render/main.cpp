@@ -115,13 +115,6 @@ Options parse_options(int argc, char** argv)
     return o;
 }
 
-// Two outputs, or an output and an input, that are one file by any names.
-void refuse_same(const FileIdentity& a, const std::string& a_name, const FileIdentity& b,
-                 const std::string& b_name)
-{
-    if (same_file(a, b)) usage_error(usage, a_name + " and " + b_name + " name the same file");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -159,18 +152,18 @@ int main(int argc, char** argv)
     const FileIdentity pack = input_identity(pack_path.c_str());
     if (o.raw) {
         if (!open_output(&raw, o.raw, true, &error)) fail(error);
-        refuse_same(raw.identity, "--raw", pack, "--pack");
+        refuse_same(usage, raw.identity, "--raw", pack, "--pack");
     }
     if (o.sheet) {
         if (!open_output(&sheet_file, o.sheet, true, &error)) fail(error);
-        refuse_same(sheet_file.identity, "--sheet", pack, "--pack");
-        if (o.raw) refuse_same(sheet_file.identity, "--sheet", raw.identity, "--raw");
+        refuse_same(usage, sheet_file.identity, "--sheet", pack, "--pack");
+        if (o.raw) refuse_same(usage, sheet_file.identity, "--sheet", raw.identity, "--raw");
     }
     if (o.png) {
         if (!open_output_directory(&png, o.png, &error)) fail(error);
-        refuse_same(png.identity, "--png", pack, "--pack");
-        if (o.raw) refuse_same(png.identity, "--png", raw.identity, "--raw");
-        if (o.sheet) refuse_same(png.identity, "--png", sheet_file.identity, "--sheet");
+        refuse_same(usage, png.identity, "--png", pack, "--pack");
+        if (o.raw) refuse_same(usage, png.identity, "--png", raw.identity, "--raw");
+        if (o.sheet) refuse_same(usage, png.identity, "--png", sheet_file.identity, "--sheet");
     }
     ContactSheet sheet;
     if (o.sheet)

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tools/common/cleanup.h"
+#include "tools/common/options.h"
 
 namespace {
 
@@ -72,6 +73,12 @@ bool check_leaf(const std::string& name, const std::string& target, std::string*
 bool same_file(const FileIdentity& a, const FileIdentity& b)
 {
     return a.known && b.known && a.device == b.device && a.inode == b.inode && a.name == b.name;
+}
+
+void refuse_same(const ToolUsage& usage, const FileIdentity& a, const std::string& a_name,
+                 const FileIdentity& b, const std::string& b_name)
+{
+    if (same_file(a, b)) usage_error(usage, a_name + " and " + b_name + " name the same file");
 }
 
 FileIdentity input_identity(const char* path)

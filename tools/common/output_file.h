@@ -26,6 +26,11 @@ struct FileIdentity {
 };
 
 bool same_file(const FileIdentity& a, const FileIdentity& b);
+// Two outputs, or an output and an input, that are one file by any names:
+// a usage error ("A_NAME and B_NAME name the same file").
+struct ToolUsage;
+void refuse_same(const ToolUsage& usage, const FileIdentity& a, const std::string& a_name,
+                 const FileIdentity& b, const std::string& b_name);
 // The identity of an input (what it leads to); unknown when it cannot be read.
 FileIdentity input_identity(const char* path);
 

@@ -10,12 +10,15 @@
 #include "platform/pc_timer.h"
 
 // The program's clock: the first timer reading is count 0, clock_start then
-// waits 100 ms, so the first frame is drawn at count 119,318; a tick is 182
-// counts. A clock presenting exactly N frames a second shows frame k at
-// count 119,318 + floor(k * 1,193,180 / N), whose T is that count / 182.
-// Both floors nest, so T_k = floor((119,318 * N + 1,193,180 * k) / (182 * N)),
-// exact in 64-bit integers.
-constexpr std::int64_t first_frame_count = pc_timer_hz / 10;  // 119,318
+// waits clock_start_delay_ms (100 ms), so the first frame is drawn at count
+// 119,318, T 655; a tick is 182 counts. A clock presenting exactly N frames
+// a second shows frame k at count 119,318 + floor(k * 1,193,180 / N), whose
+// T is that count / 182. Both floors nest, so
+// T_k = floor((119,318 * N + 1,193,180 * k) / (182 * N)), exact in 64-bit
+// integers.
+constexpr std::int64_t first_frame_count = clock_start_delay_ms * pc_timer_hz / 1000;  // 119,318
+constexpr std::int32_t first_frame_time =
+    static_cast<std::int32_t>(first_frame_count / counts_per_tick);  // 655
 constexpr int max_frames_per_second = 10000;
 
 std::int32_t frame_time(std::int64_t k, int frames_per_second);
