@@ -234,6 +234,163 @@ std::vector<std::string> join_command(const Options& o, const std::string& frame
     return command;
 }
 
+// The one-pass command: the picture from descriptor 3, the sound from 4, the
+// video to `target`.
+std::vector<std::string> capture_command(const Options& o, const std::string& ffmpeg, bool stream,
+                                         const std::string& target)
+{
+    // Raw inputs need no probing: ffmpeg reading ahead on one pipe while
+    // the other fills would wait for ever. Each input is then read by a
+    // thread of its own; their queues stay short, so a frame counts as
+    // written only shortly before it is encoded.
+    const std::vector<std::string> raw_input = {"-probesize",         "32", "-analyzeduration", "0",
+                                                "-thread_queue_size", "16"};
+    std::vector<std::string> command = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+    command.insert(command.end(), raw_input.begin(), raw_input.end());
+    command.insert(command.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200",
+                                   "-framerate", std::to_string(o.fps), "-i", "pipe:3"});
+    command.insert(command.end(), raw_input.begin(), raw_input.end());
+    command.insert(command.end(), {"-f", "s16le", "-ar", std::to_string(mix_frequency), "-ac", "2", "-i",
+                                   "pipe:4", "-map", "0:v:0", "-map", "1:a:0", "-vf", scale_filter(o)});
+    for (const std::string& a : encoding_arguments(o)) command.push_back(a);
+    command.insert(command.end(),
+                   {"-movflags", stream ? "+frag_keyframe+empty_moov+default_base_moof" : "+faststart", "-f",
+                    "mp4", target});
+    return command;
+}
+
+// Where the capture goes: through ffmpeg into `video`, or as PNG frames and
+// a WAV file into `frames`.
+struct Sink {
+    bool through_ffmpeg = false;
+    Output video;
+    int picture_pipe = -1;
+    int sound_pipe = -1;
+    ChildProcess encoder;
+    OutputDirectory frames;
+    WavFile wav;
+    ScaleMap map;
+    std::vector<std::uint8_t> picture;
+};
+
+// Checks and opens the outputs before the first frame: none may be an input.
+void open_outputs(const Options& o, const std::string& pack_path, const std::string& module_path, Sink* sink)
+{
+    std::string error;
+    const FileIdentity pack = input_identity(pack_path.c_str()), module = input_identity(module_path.c_str());
+    if (sink->through_ffmpeg) {
+        if (!open_output(&sink->video, o.out.c_str(), true, &error)) fail(error);
+        refuse_same(usage, sink->video.identity, "--out", pack, "--pack");
+        refuse_same(usage, sink->video.identity, "--out", module, "--module");
+        return;
+    }
+    struct stat st;
+    if (stat((o.frames_dir + "/frame_000000.png").c_str(), &st) == 0 ||
+        stat((o.frames_dir + "/audio.wav").c_str(), &st) == 0)
+        usage_error(usage,
+                    o.frames_dir + " already holds a capture; remove it or name another --frames directory");
+    if (!open_output_directory(&sink->frames, o.frames_dir.c_str(), &error)) fail(error);
+    refuse_same(usage, sink->frames.identity, "--frames", pack, "--pack");
+    refuse_same(usage, sink->frames.identity, "--frames", module, "--module");
+}
+
+// Starts ffmpeg on the two pipes, or opens the WAV file and the scaling.
+void start_sink(const Options& o, const std::string& ffmpeg, Sink* sink)
+{
+    if (!sink->through_ffmpeg) {
+        if (!wav_open(&sink->wav, output_directory_path(sink->frames, "audio.wav"), mix_frequency))
+            fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+        sink->picture.resize(static_cast<std::size_t>(o.width) * o.height * 3);
+        sink->map = make_scale_map(o.width, o.height);
+        return;
+    }
+    int picture_read = -1, sound_read = -1;
+    if (!make_wide_pipe(&picture_read, &sink->picture_pipe) ||
+        !make_wide_pipe(&sound_read, &sink->sound_pipe))
+        fail(std::string("cannot make a pipe: ") + std::strerror(errno));
+    // A file goes to ffmpeg by the name of its temporary ("file:" keeps any
+    // name from reading as an option), a stream as its standard output.
+    std::vector<ChildDescriptor> fds = {{picture_read, 3}, {sound_read, 4}};
+    std::string target;
+    if (sink->video.stream) {
+        if (!sink->video.to_stdout) fds.push_back({fileno(sink->video.file), 1});
+        target = "pipe:1";
+    } else {
+        target = "file:" + sink->video.temporary;
+    }
+    sink->encoder = start_child(capture_command(o, ffmpeg, sink->video.stream, target), fds);
+    close(picture_read);
+    close(sound_read);
+    if (sink->encoder.pid < 0) fail("cannot start " + ffmpeg);
+    cleanup_set_child(sink->encoder.pid);
+}
+
+// Draws frames 0 .. end - 1 and mixes their sound; those from `first` on go
+// to the sink.
+void capture_frames(const Options& o, std::int64_t first, std::int64_t end, Sink* sink)
+{
+    static std::uint8_t rgb[rgb_frame_bytes];
+    static std::int16_t audio[mix_frequency * 2];
+    Progress progress = progress_start(first, end - first);
+    for (std::int64_t k = 0; k < end; ++k) {
+        render_frame_rgb(frame_time(k, o.fps), o.depth, rgb);
+        const int samples = static_cast<int>(sample_at(k + 1, o.fps) - sample_at(k, o.fps));
+        music_offline_render(audio, samples);
+        if (k < first) {
+            progress_pre_roll(&progress, k + 1);
+            continue;
+        }
+        if (sink->through_ffmpeg) {
+            if (!write_all(sink->picture_pipe, rgb, sizeof rgb) ||
+                !write_all(sink->sound_pipe, audio, static_cast<std::size_t>(samples) * 4))
+                fail("ffmpeg stopped reading; nothing written");
+        } else {
+            scale_picture(sink->map, rgb, sink->picture.data());
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k - first));
+            if (!write_new_png(output_directory_path(sink->frames, name),
+                               {sink->picture.data(), o.width, o.height}, 2, true))
+                fail("cannot write " + o.frames_dir + "/" + name + ": " + std::strerror(errno));
+            if (!wav_write(&sink->wav, audio, samples))
+                fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+        }
+        progress_written(&progress, k - first + 1);
+    }
+    progress_end(&progress);
+}
+
+// Lets ffmpeg finish, or closes the files and prints the command that joins
+// them; then puts the output in place and says what was written.
+void finish_sink(const Options& o, std::int64_t first, std::int64_t end, Sink* sink)
+{
+    std::string error;
+    const long long frame_count = static_cast<long long>(end - first);
+    const long long sample_count = static_cast<long long>(sample_at(end, o.fps) - sample_at(first, o.fps));
+    if (sink->through_ffmpeg) {
+        close(sink->picture_pipe);
+        close(sink->sound_pipe);
+        const bool encoded = finish_child(&sink->encoder);
+        cleanup_set_child(0);
+        if (!encoded) fail("ffmpeg could not encode the capture; nothing written");
+        if (!finish_output(&sink->video, &error)) fail(error);
+        std::fprintf(stderr, "brondavo-capture: %s: %lld frames at %d fps, %lld samples at %d Hz\n",
+                     o.out.c_str(), frame_count, o.fps, sample_count, mix_frequency);
+        return;
+    }
+    if (!wav_close(&sink->wav)) fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
+    if (!finish_output_directory(&sink->frames, &error)) fail(error);
+    std::fprintf(stderr,
+                 "brondavo-capture: wrote %lld frames at %d fps and %lld audio samples at %d Hz into %s\n",
+                 frame_count, o.fps, sample_count, mix_frequency, o.frames_dir.c_str());
+    std::fprintf(stderr, "brondavo-capture: %s; join them with:\n",
+                 o.no_ffmpeg ? "as asked, without ffmpeg" : "ffmpeg is not installed");
+    std::string line;
+    for (const std::string& word :
+         join_command(o, o.frames_dir + "/frame_%06d.png", o.frames_dir + "/audio.wav"))
+        line += (line.empty() ? "" : " ") + shell_word(word);
+    std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -250,7 +407,8 @@ int main(int argc, char** argv)
                                std::to_string(static_cast<double>(show_frames) / o.fps) + " s)");
 
     const std::string ffmpeg = o.no_ffmpeg ? "" : find_on_path("ffmpeg");
-    const bool through_ffmpeg = !ffmpeg.empty();
+    Sink sink;
+    sink.through_ffmpeg = !ffmpeg.empty();
 
     std::string error;
     const std::string pack_path = o.pack ? o.pack : find_data_file("brondavo.dat", &error);
@@ -262,132 +420,12 @@ int main(int argc, char** argv)
     // After the stand-in's start, whose handlers only put a terminal back.
     cleanup_on_signals(false);  // a closed pipe to ffmpeg is reported by the write
 
-    // The outputs, checked and opened before the first frame.
-    Output video;
-    OutputDirectory frames;
-    const FileIdentity pack = input_identity(pack_path.c_str()), module = input_identity(module_path.c_str());
-    if (through_ffmpeg) {
-        if (!open_output(&video, o.out.c_str(), true, &error)) fail(error);
-        refuse_same(usage, video.identity, "--out", pack, "--pack");
-        refuse_same(usage, video.identity, "--out", module, "--module");
-    } else {
-        struct stat st;
-        if (stat((o.frames_dir + "/frame_000000.png").c_str(), &st) == 0 ||
-            stat((o.frames_dir + "/audio.wav").c_str(), &st) == 0)
-            usage_error(usage, o.frames_dir +
-                                   " already holds a capture; remove it or name another --frames directory");
-        if (!open_output_directory(&frames, o.frames_dir.c_str(), &error)) fail(error);
-        refuse_same(usage, frames.identity, "--frames", pack, "--pack");
-        refuse_same(usage, frames.identity, "--frames", module, "--module");
-    }
+    open_outputs(o, pack_path, module_path, &sink);
     if (!music_offline_open(module_path.c_str(), mix_frequency))
         fail_cleanly(usage.tool, "cannot play " + module_path);
-
-    int picture_pipe = -1, sound_pipe = -1;
-    ChildProcess encoder;
-    WavFile wav;
-    if (through_ffmpeg) {
-        int picture_read = -1, sound_read = -1;
-        if (!make_wide_pipe(&picture_read, &picture_pipe) || !make_wide_pipe(&sound_read, &sound_pipe))
-            fail(std::string("cannot make a pipe: ") + std::strerror(errno));
-        // A file goes to ffmpeg by the name of its temporary ("file:" keeps
-        // any name from reading as an option), a stream as its standard output.
-        std::vector<ChildDescriptor> fds = {{picture_read, 3}, {sound_read, 4}};
-        std::string target;
-        if (video.stream) {
-            if (!video.to_stdout) fds.push_back({fileno(video.file), 1});
-            target = "pipe:1";
-        } else {
-            target = "file:" + video.temporary;
-        }
-        // Raw inputs need no probing: ffmpeg reading ahead on one pipe while
-        // the other fills would wait for ever. Each input is then read by a
-        // thread of its own; their queues stay short, so a frame counts as
-        // written only shortly before it is encoded.
-        const std::vector<std::string> raw_input = {"-probesize",         "32", "-analyzeduration", "0",
-                                                    "-thread_queue_size", "16"};
-        std::vector<std::string> command = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
-        command.insert(command.end(), raw_input.begin(), raw_input.end());
-        command.insert(command.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "320x200",
-                                       "-framerate", std::to_string(o.fps), "-i", "pipe:3"});
-        command.insert(command.end(), raw_input.begin(), raw_input.end());
-        command.insert(command.end(), {"-f", "s16le", "-ar", std::to_string(mix_frequency), "-ac", "2", "-i",
-                                       "pipe:4", "-map", "0:v:0", "-map", "1:a:0", "-vf", scale_filter(o)});
-        for (const std::string& a : encoding_arguments(o)) command.push_back(a);
-        command.insert(
-            command.end(),
-            {"-movflags", video.stream ? "+frag_keyframe+empty_moov+default_base_moof" : "+faststart", "-f",
-             "mp4", target});
-        encoder = start_child(command, fds);
-        close(picture_read);
-        close(sound_read);
-        if (encoder.pid < 0) fail("cannot start " + ffmpeg);
-        cleanup_set_child(encoder.pid);
-    } else if (!wav_open(&wav, output_directory_path(frames, "audio.wav"), mix_frequency)) {
-        fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
-    }
-
-    static std::uint8_t rgb[rgb_frame_bytes];
-    static std::int16_t audio[mix_frequency * 2];
-    std::vector<std::uint8_t> picture;
-    ScaleMap map;
-    if (!through_ffmpeg) {
-        picture.resize(static_cast<std::size_t>(o.width) * o.height * 3);
-        map = make_scale_map(o.width, o.height);
-    }
-
-    Progress progress = progress_start(first, end - first);
-    for (std::int64_t k = 0; k < end; ++k) {
-        render_frame_rgb(frame_time(k, o.fps), o.depth, rgb);
-        const int samples = static_cast<int>(sample_at(k + 1, o.fps) - sample_at(k, o.fps));
-        music_offline_render(audio, samples);
-        if (k < first) {
-            progress_pre_roll(&progress, k + 1);
-            continue;
-        }
-        if (through_ffmpeg) {
-            if (!write_all(picture_pipe, rgb, sizeof rgb) ||
-                !write_all(sound_pipe, audio, static_cast<std::size_t>(samples) * 4))
-                fail("ffmpeg stopped reading; nothing written");
-        } else {
-            scale_picture(map, rgb, picture.data());
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k - first));
-            if (!write_new_png(output_directory_path(frames, name), {picture.data(), o.width, o.height}, 2,
-                               true))
-                fail("cannot write " + o.frames_dir + "/" + name + ": " + std::strerror(errno));
-            if (!wav_write(&wav, audio, samples))
-                fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
-        }
-        progress_written(&progress, k - first + 1);
-    }
-    progress_end(&progress);
+    start_sink(o, ffmpeg, &sink);
+    capture_frames(o, first, end, &sink);
     music_offline_close();
-
-    const long long frame_count = static_cast<long long>(end - first);
-    const long long sample_count = static_cast<long long>(sample_at(end, o.fps) - sample_at(first, o.fps));
-    if (through_ffmpeg) {
-        close(picture_pipe);
-        close(sound_pipe);
-        const bool encoded = finish_child(&encoder);
-        cleanup_set_child(0);
-        if (!encoded) fail("ffmpeg could not encode the capture; nothing written");
-        if (!finish_output(&video, &error)) fail(error);
-        std::fprintf(stderr, "brondavo-capture: %s: %lld frames at %d fps, %lld samples at %d Hz\n",
-                     o.out.c_str(), frame_count, o.fps, sample_count, mix_frequency);
-        return 0;
-    }
-    if (!wav_close(&wav)) fail("cannot write " + o.frames_dir + "/audio.wav: " + std::strerror(errno));
-    if (!finish_output_directory(&frames, &error)) fail(error);
-    std::fprintf(stderr,
-                 "brondavo-capture: wrote %lld frames at %d fps and %lld audio samples at %d Hz into %s\n",
-                 frame_count, o.fps, sample_count, mix_frequency, o.frames_dir.c_str());
-    std::fprintf(stderr, "brondavo-capture: %s; join them with:\n",
-                 o.no_ffmpeg ? "as asked, without ffmpeg" : "ffmpeg is not installed");
-    std::string line;
-    for (const std::string& word :
-         join_command(o, o.frames_dir + "/frame_%06d.png", o.frames_dir + "/audio.wav"))
-        line += (line.empty() ? "" : " ") + shell_word(word);
-    std::printf("%s\n", line.c_str());
+    finish_sink(o, first, end, &sink);
     return 0;
 }
