@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/common/each_instruction_set.h"
 #include "tools/common/screen_rgb.h"
 #include "tools/common/screen_rgb_reference.h"
 
@@ -13,16 +14,10 @@ namespace {
 
 constexpr std::size_t rgb_bytes = 320 * 200 * 3;
 
-TEST(ScreenRgb, EveryPathGivesTheReferenceBytesAtBothDepths)
+using ScreenRgbPaths = EachInstructionSet;
+
+TEST_P(ScreenRgbPaths, GiveTheReferenceBytesAtBothDepths)
 {
-    struct Path {
-        const char* name;
-        void (*convert)(const std::uint8_t*, int, std::uint8_t*);
-        bool available;
-    };
-    const Path paths[] = {{"dispatched", screen_to_rgb, true},
-                          {"scalar", screen_to_rgb_scalar, true},
-                          {"ssse3", screen_to_rgb_ssse3, screen_rgb_have_ssse3()}};
     std::mt19937 random(20240);
     // Exactly a picture, so a read or write past its end is the sanitizers' to see.
     std::vector<std::uint8_t> screen(320 * 200 * 4);
@@ -30,17 +25,15 @@ TEST(ScreenRgb, EveryPathGivesTheReferenceBytesAtBothDepths)
         for (std::uint8_t& b : screen)
             b = static_cast<std::uint8_t>(round == 0 ? (&b - screen.data()) : random());
         for (const int depth : {32, 24}) {
-            std::vector<std::uint8_t> expected(rgb_bytes + 16, 0xA5);
+            SCOPED_TRACE("round " + std::to_string(round) + ", depth " + std::to_string(depth));
+            std::vector<std::uint8_t> expected(rgb_bytes + 16, 0xA5), got = expected;
             screen_to_rgb_reference(screen.data(), depth, expected.data());
-            for (const Path& p : paths) {
-                if (!p.available) continue;
-                SCOPED_TRACE(std::string(p.name) + ", depth " + std::to_string(depth));
-                std::vector<std::uint8_t> got(rgb_bytes + 16, 0xA5);
-                p.convert(screen.data(), depth, got.data());
-                EXPECT_TRUE(got == expected);  // the guard bytes past the picture too
-            }
+            screen_to_rgb(screen.data(), depth, got.data());
+            EXPECT_TRUE(got == expected);  // the guard bytes past the picture too
         }
     }
 }
+
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(ScreenRgbPaths);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "fx/image.h"
+#include "fx/instruction_sets.h"
 
 namespace {
 
@@ -23,9 +24,11 @@ void convert_pixels(const std::uint8_t* screen, std::uint8_t* rgb, int first, in
 // Four pixels a step: one 16-byte load, one shuffle into 12 bytes of red,
 // green, blue, one 16-byte store whose last 4 bytes the next step
 // overwrites. The last four pixels go one by one, so no load reads past the
-// picture and no store past rgb's end.
+// picture and no store past rgb's end. The shuffle is SSSE3's, compiled in
+// its AVX encoding: AVX includes SSSE3, and so the path is one that the
+// instruction-set limit chooses, and its tests reach.
 template <int step>
-__attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* screen, std::uint8_t* rgb)
+__attribute__((target("avx"))) void convert_shuffled(const std::uint8_t* screen, std::uint8_t* rgb)
 {
     const __m128i order = step == 4 ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
                                     : _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1);
@@ -39,32 +42,16 @@ __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* screen, 
 
 }  // namespace
 
-void screen_to_rgb_scalar(const std::uint8_t* screen, int depth, std::uint8_t* rgb)
-{
-    if (depth == 32)
-        convert_pixels<4>(screen, rgb, 0, picture_pixels);
-    else
-        convert_pixels<3>(screen, rgb, 0, picture_pixels);
-}
-
-bool screen_rgb_have_ssse3()
-{
-    return __builtin_cpu_supports("ssse3");
-}
-
-void screen_to_rgb_ssse3(const std::uint8_t* screen, int depth, std::uint8_t* rgb)
-{
-    if (depth == 32)
-        convert_ssse3<4>(screen, rgb);
-    else
-        convert_ssse3<3>(screen, rgb);
-}
-
 void screen_to_rgb(const std::uint8_t* screen, int depth, std::uint8_t* rgb)
 {
-    static const bool ssse3 = screen_rgb_have_ssse3();
-    if (ssse3)
-        screen_to_rgb_ssse3(screen, depth, rgb);
-    else
-        screen_to_rgb_scalar(screen, depth, rgb);
+    if (may_use(InstructionSet::avx)) {
+        if (depth == 32)
+            convert_shuffled<4>(screen, rgb);
+        else
+            convert_shuffled<3>(screen, rgb);
+    } else if (depth == 32) {
+        convert_pixels<4>(screen, rgb, 0, picture_pixels);
+    } else {
+        convert_pixels<3>(screen, rgb, 0, picture_pixels);
+    }
 }

@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// The fastest path this processor runs.
+// The fastest path this processor runs within the instruction-set limit
+// (fx/instruction_sets.h): a loop of constant stride for each depth, or,
+// where AVX may be used, four pixels a step with one byte shuffle.
 void screen_to_rgb(const std::uint8_t* screen, int depth, std::uint8_t* rgb);
-
-// The paths themselves, so tests can run each: a loop of constant stride
-// for each depth, and four pixels a step with one SSSE3 byte shuffle.
-void screen_to_rgb_scalar(const std::uint8_t* screen, int depth, std::uint8_t* rgb);
-bool screen_rgb_have_ssse3();
-void screen_to_rgb_ssse3(const std::uint8_t* screen, int depth, std::uint8_t* rgb);
