@@ -9,10 +9,14 @@
 get_filename_component(brondavo_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # Gives `target` an include root holding only `folder` (as "folder/x.h"),
-# or, with HEADERS, only those headers of it.
+# or, with HEADERS, only those headers of it. ROOT names the root where a
+# folder has a second one (by default the folder's name).
 function(brondavo_public_headers target folder)
-  cmake_parse_arguments(arg "" "" "HEADERS" ${ARGN})
-  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  cmake_parse_arguments(arg "" "ROOT" "HEADERS" ${ARGN})
+  if(NOT arg_ROOT)
+    set(arg_ROOT ${folder})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${arg_ROOT})
   if(arg_HEADERS)
     file(REMOVE_RECURSE ${root})
     file(MAKE_DIRECTORY ${root}/${folder})
@@ -54,7 +58,13 @@ brondavo_layer(assets EXCLUDE lookup_tables_from_native.cpp
   PUBLIC brondavo_fx PRIVATE brondavo_platform brondavo::lzo2)
 brondavo_layer(video PUBLIC brondavo_fx PRIVATE brondavo_platform)
 brondavo_layer(music PRIVATE brondavo_video brondavo_platform brondavo::mikmod)
-brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_fpu brondavo_assets brondavo_music)
+# Of music, scenes/ may use only the volume byte: brondavo_music_volume's
+# root holds music_volume.h alone, and it links music's library without
+# music's headers.
+add_library(brondavo_music_volume INTERFACE)
+brondavo_public_headers(brondavo_music_volume music ROOT music_volume HEADERS ${brondavo_root}/music/music_volume.h)
+target_link_libraries(brondavo_music_volume INTERFACE $<LINK_ONLY:brondavo_music>)
+brondavo_layer(scenes PUBLIC brondavo_fx PRIVATE brondavo_fpu brondavo_assets brondavo_music_volume)
 brondavo_layer(core EXCLUDE main.cpp
   PUBLIC brondavo_scenes
   PRIVATE brondavo_assets brondavo_video brondavo_music brondavo_platform)

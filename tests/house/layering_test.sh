@@ -11,7 +11,9 @@ import json, os, shlex, subprocess, sys, tempfile
 source_dir, build_dir = sys.argv[1], sys.argv[2]
 commands = json.load(open(os.path.join(build_dir, "compile_commands.json")))
 
-# folder: (an include it may use, includes it must not reach)
+# folder: (an include it may use, includes it must not reach); "folder: why"
+# keys a further case for the same folder, and several includes it may use
+# are a list.
 cases = {
     "fx": ("fx/image.h", ["assets/images.h", "scenes/frame.h", "platform/pc_timer.h", "SDL.h"]),
     "assets": ("fx/image.h", ["scenes/frame.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
@@ -19,9 +21,20 @@ cases = {
     "music": ("platform/pc_timer.h", ["scenes/frame.h", "core/demo_clock.h", "platform/private/machine.h"]),
     "scenes": ("assets/images.h", ["core/demo_clock.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
     "core": ("scenes/frame.h", ["platform/private/machine.h", "SDL.h"]),
+    "fpu": ("fpu/extended_sine.h", ["fx/image.h", "scenes/scene_values.h", "platform/pc_timer.h", "SDL.h"]),
+    "fx: not the FPU emulation": ("fx/image.h", ["fpu/fpu_real.h"]),
+    "core: the FPU emulation only through scenes": ("scenes/scene_values.h", ["fpu/fpu_real.h"]),
+    "scenes: of music only the volume byte": (
+        ["music/music_volume.h", "fpu/fpu_real.h"],
+        ["music/music.h", "music/music_offline.h", "music/sound_blaster.h"]),
+    "tools": (
+        ["core/program_flow.h", "scenes/frame.h", "music/music.h", "video/present.h", "assets/images.h",
+         "fpu/extended.h", "platform/headless.h", "tools/common/options.h"],
+        ["platform/private/machine.h", "platform/native/display_window.h", "tests/common/noise.h", "SDL.h"]),
 }
 
-def command_for(folder):
+def command_for(key):
+    folder = key.split(":")[0]
     prefix = os.path.join(source_dir, folder) + "/"
     for c in commands:
         if c["file"].startswith(prefix) and "/platform/" not in c["file"][len(source_dir):]:
@@ -41,15 +54,17 @@ def compiles(entry, include):
         return subprocess.run(args, cwd=entry["directory"], capture_output=True).returncode == 0
 
 failures = 0
-for folder, (allowed, forbidden) in cases.items():
-    entry = command_for(folder)
-    if not compiles(entry, allowed):
-        print(f"FAILED: {folder}/ cannot include {allowed}, which it may use")
-        failures += 1
+for key, (allowed, forbidden) in cases.items():
+    entry = command_for(key)
+    folder = key.split(":")[0]
+    for include in [allowed] if isinstance(allowed, str) else allowed:
+        if not compiles(entry, include):
+            print(f"FAILED: {folder}/ cannot include {include}, which it may use")
+            failures += 1
     for include in forbidden:
         if compiles(entry, include):
             print(f"FAILED: {folder}/ can include {include}")
             failures += 1
-print(f"{len(cases)} folders checked, {failures} failures")
+print(f"{len(cases)} cases checked, {failures} failures")
 sys.exit(1 if failures else 0)
 PY
