@@ -86,9 +86,11 @@ TEST_P(SeekEachRate, GivesTheStraightRunsFrameInAnyOrderAndResumesFromIt)
     if (!start_real_show()) GTEST_SKIP() << "brondavo.dat or brondavo.xm is not built";
     const int n = GetParam();
     const std::vector<Target> targets = mixed_targets(n);
-    for (const Target& t : targets)
-        if (std::string(t.what).find("cross-fading") != std::string::npos)
+    for (const Target& t : targets) {
+        if (std::string(t.what).find("cross-fading") != std::string::npos) {
             ASSERT_LT(frame_time(t.k, n), strip_cross_fade_end) << t.what;
+        }
+    }
     std::vector<std::int64_t> wanted = frames_of(targets);
     for (const Target& t : targets) {
         wanted.push_back(t.k + 1);
