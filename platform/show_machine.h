@@ -40,7 +40,8 @@ struct ShowMachine {
     void (*draw_frame)(std::int32_t t, int bits_per_pixel);
     // The show's sound track at the clock's pace, as an offline render of the
     // whole show plays it: *samples holds the returned number of stereo
-    // frames mixed so far (it only grows), from the show's first frame on.
+    // frames mixed so far (it only grows), from the show's first frame on,
+    // and stays readable, from any thread, for the life of the process.
     std::int64_t (*tape_samples)(const std::int16_t** samples);
     ShowMachineProgress (*progress)();
     // The process started with reference_run_option first: runs it and

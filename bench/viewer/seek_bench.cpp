@@ -119,7 +119,7 @@ void BM_reference_child(benchmark::State& state)
         if (store_outcome(child.store) != StoreOutcome::complete)
             state.SkipWithError("the reference run failed");
         state.counters["store_MiB"] = static_cast<double>(store_bytes_used(child.store)) / (1 << 20);
-        stop_reference_child(&child);
+        release_reference_store(&child);
     }
 }
 

@@ -61,6 +61,8 @@ std::uint8_t* part_bytes(int part)
 
 const CarriedPart carried_parts[carried_part_count] = {
     {"frame", frame_bytes, 0},
+    // Every frame that reads scratch_frame rebuilds it first today; kept, so
+    // that a scene drawing into it in part stays exact.
     {"scratch_frame", frame_bytes, scratch_offset},
     {"reveal_layer", frame_bytes, reveal_offset},
     {"sparkle_layer", frame_bytes, sparkle_offset},

@@ -41,6 +41,7 @@ void show_starting(int frames_per_second)
     if (!state_kept) save_carried_state(state_before_first_frame);
     state_kept = true;
     if (frames_per_second == machine_fps) return;
+    // The earlier store stays mapped: the host may still be playing its tape.
     stop_reference_child(&child);
     machine_fps = frames_per_second;
     const std::string pack = absolute_data_path("brondavo.dat");

@@ -117,6 +117,11 @@ void stop_reference_child(ReferenceChild* child)
         waitpid(child->pid, &status, 0);
         child->pid = 0;
     }
+}
+
+void release_reference_store(ReferenceChild* child)
+{
+    stop_reference_child(child);
     if (child->store.base != nullptr) munmap(child->store.base, static_cast<std::size_t>(child->store_size));
     child->store = {nullptr};
     child->store_size = 0;

@@ -25,8 +25,10 @@ ReferenceChild start_reference_child(const char* executable, int frames_per_seco
                                      const char* module_path);
 // True while the child runs; reaps it once it has ended.
 bool reference_child_running(ReferenceChild* child);
-// Kills and reaps the child if it runs, and unmaps the store.
+// Kills and reaps the child if it runs; the store stays as it was left.
 void stop_reference_child(ReferenceChild* child);
+// Unmaps the store (once nothing reads it any more).
+void release_reference_store(ReferenceChild* child);
 
 // The hidden option's side, in the child: argv is the executable,
 // reference_run_option, the store's descriptor, the parent's pid, the pack
