@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/data_path.h"
+#include "platform/show_machine.h"
 
 #ifndef BRONDAVO_VERSION
 #define BRONDAVO_VERSION "unknown"
@@ -39,6 +40,10 @@ void print_help()
 
 void host_command_line(int argc, char** argv)
 {
+    // The show's reference run: the executable started again by itself.
+    const ShowMachine* machine = show_machine();
+    if (argc > 1 && std::strcmp(argv[1], reference_run_option) == 0 && machine != nullptr)
+        std::exit(machine->reference_run_main(argc, argv));
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             print_help();
