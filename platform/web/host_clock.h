@@ -1,4 +1,4 @@
-// The page's clock and IRQ 0, beside the host interface's (platform/private/host_clock.h).
+// The page's clock and IRQ 0, beside the host's clock (web_clock).
 #pragma once
 
 #include <cstdint>
