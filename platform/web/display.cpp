@@ -2,8 +2,8 @@
 // the current layout, shown at 4:3 with square pixels kept crisp (the page's
 // CSS); text mode shows the page's console instead. The canvas is drawn in
 // every keyboard check, that is once a frame, and the page then takes its
-// turn; the page also keeps the time each frame was drawn for, so that a
-// test can ask for the same frame from brondavo-render.
+// turn; the page also keeps the PC timer's reading each frame was drawn for,
+// so that a test can ask for the same frame from brondavo-render.
 #include <emscripten.h>
 
 #include "platform/pc/keyboard.h"
@@ -52,7 +52,7 @@ void hide()
 
 void service()
 {
-    draw(previous_reading_ticks());
+    draw(previous_timer_reading());
     page_turn();
     take_host_keys();
 }

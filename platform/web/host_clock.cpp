@@ -66,9 +66,9 @@ std::int64_t page_now_ns()
     return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
-int previous_reading_ticks()
+std::int64_t previous_timer_reading()
 {
-    return static_cast<int>(static_cast<std::uint32_t>(reading_before)) / 182;  // counts per demo tick
+    return reading_before;
 }
 
 void run_due_timer_interrupt()

@@ -4,10 +4,10 @@
 "use strict";
 
 const page = {
-  times: [],        // the demo time of every show frame drawn, in order
-  shownTime: -1,    // the time of the frame on the canvas now
-  frames: 0,        // canvas draws
-  busyMs: 0,        // the program's own time between the page's turns
+  timerReadings: [],  // the PC timer's reading every show frame was drawn for, in order
+  shownReading: -1,   // the reading of the frame on the canvas now
+  frames: 0,          // canvas draws
+  busyMs: 0,          // the program's own time between the page's turns
   exitCode: null,
   audio: { state: "none", queuedFrames: 0, peak: 0, nonZero: 0 },
 };
@@ -63,7 +63,7 @@ var Module = {
     }
   },
 
-  brondavoDrawScreen(memory, width, height, bits, pitch, time) {
+  brondavoDrawScreen(memory, width, height, bits, pitch, reading) {
     if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
     const m = Module.HEAPU8, d = image.data;
     const step = bits === 32 ? 4 : bits === 24 ? 3 : 0;
@@ -80,8 +80,9 @@ var Module = {
     }
     context.putImageData(image, 0, 0);
     page.frames++;
-    page.shownTime = time;
-    if (time >= 0 && (page.times.length === 0 || time >= page.times[page.times.length - 1])) page.times.push(time);
+    page.shownReading = reading;
+    const readings = page.timerReadings;
+    if (reading >= 0 && (readings.length === 0 || reading >= readings[readings.length - 1])) readings.push(reading);
   },
 
   brondavoAudioOpen(frequency) {
