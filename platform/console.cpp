@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/private/console_mirror.h"
+#include "platform/pc/console_mirror.h"
 
 void console_put_char(int character)
 {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/private/interrupts.h"
-#include "platform/private/keyboard_bios.h"
-#include "platform/private/lifecycle.h"
-#include "platform/private/machine.h"
-#include "platform/private/video_bios.h"
-#include "platform/private/video_card.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/lifecycle.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video_bios.h"
+#include "platform/pc/video_card.h"
 
 namespace {
 

@@ -4,54 +4,54 @@
 
 #include <algorithm>
 
-#include "platform/private/host.h"
-#include "platform/private/sound_card_buffer.h"
+#include "platform/pc/lifecycle.h"
+#include "platform/pc/sound_card_buffer.h"
 
 bool sound_card_present()
 {
-    return sound_output_present();
+    return host().sound->present();
 }
 
 bool sound_card_open(int frequency, int buffer_bytes)
 {
-    if (sound_output_is_open()) sound_card_close();
+    if (host().sound->is_open()) sound_card_close();
     // The card's buffer, plus room for the period the device takes at once: a
     // real card drains its buffer sample by sample, the host a whole period in one go.
     const int card_bytes = std::clamp(buffer_bytes / sound_card_bytes_per_frame * sound_card_bytes_per_frame,
                                       sound_card_bytes_per_frame, sound_buffer_max_bytes / 2);
     sound_buffer_reset(card_bytes);
     int period_frames = 0;
-    if (!sound_output_open(frequency, &period_frames)) return false;
+    if (!host().sound->open(frequency, &period_frames)) return false;
     sound_buffer_reset(
         std::min(card_bytes + period_frames * sound_card_bytes_per_frame, sound_buffer_max_bytes));
-    sound_output_start();
+    host().sound->start();
     return true;
 }
 
 void sound_card_close()
 {
-    sound_output_close();
+    host().sound->close();
 }
 
 const char* sound_card_error()
 {
-    return sound_output_error();
+    return host().sound->error();
 }
 
 int sound_card_free_bytes()
 {
-    return sound_output_is_open() ? sound_buffer_free_bytes() : 0;
+    return host().sound->is_open() ? sound_buffer_free_bytes() : 0;
 }
 
 SoundRun sound_card_next_run()
 {
-    if (!sound_output_is_open()) return SoundRun{nullptr, 0};
+    if (!host().sound->is_open()) return SoundRun{nullptr, 0};
     return sound_buffer_next_run();
 }
 
 void sound_card_commit(int count)
 {
-    if (sound_output_is_open()) sound_buffer_commit(count);
+    if (host().sound->is_open()) sound_buffer_commit(count);
 }
 
 void sound_card_stop_stream()

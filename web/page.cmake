@@ -1,5 +1,6 @@
-# The page: brondavo.js and brondavo.wasm beside index.html and the show's
-# data from the native build, everything a static host needs.
+# The page: brondavo.js and brondavo.wasm beside index.html and page.js (the
+# page of the browser's host, platform/web/page/) and the show's data from
+# the native build, everything a static host needs.
 set_target_properties(brondavo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(brondavo PRIVATE
   -sENVIRONMENT=web
@@ -9,9 +10,10 @@ target_link_options(brondavo PRIVATE
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
 
 foreach(page_file index.html page.js)
+  set(page_source ${brondavo_source_root}/platform/web/page/${page_file})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page_file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${page_file} ${CMAKE_BINARY_DIR}/${page_file}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${page_file})
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_source} ${CMAKE_BINARY_DIR}/${page_file}
+    DEPENDS ${page_source})
   list(APPEND page_outputs ${CMAKE_BINARY_DIR}/${page_file})
 endforeach()
 foreach(data_file brondavo.dat brondavo.xm)

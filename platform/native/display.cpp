@@ -1,15 +1,16 @@
 // The program's side of the monitor: what the window shows is handed over as
 // complete frames, and only when the display has asked for one, so that the
-// frame loop pays one flag test per frame and never waits.
-#include "platform/private/display.h"
-
+// frame loop pays one flag test per frame and never waits. The frame reaches
+// the window through the keyboard's check (service), the PC's one event of
+// every frame; the window's own thread (display_window.h) draws it.
 #include <cstring>
 
 #include "platform/native/display_window.h"
-#include "platform/private/frame_exchange.h"
-#include "platform/private/keyboard.h"
-#include "platform/private/machine.h"
-#include "platform/private/text_screen.h"
+#include "platform/native/frame_exchange.h"
+#include "platform/native/native_host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/text_screen.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ ScreenLayout shown{};
 void hand_over_text()
 {
     FrameSlot* slot = frame_to_fill();
-    slot->layout = ScreenLayout{3, 80, 25, 0, 160};
+    slot->layout = text_mode_layout;
     slot->cursor = text_screen_cursor();
     std::memcpy(slot->pixels, text_screen_cells(), text_memory_bytes);
     publish_frame();
@@ -36,9 +37,7 @@ void hand_over_graphics()
     publish_frame();
 }
 
-}  // namespace
-
-bool display_open_text_screen()
+bool open_text_screen()
 {
     if (window_running()) return text_screen;
     if (!window_start(true)) return false;
@@ -49,12 +48,12 @@ bool display_open_text_screen()
     return true;
 }
 
-bool display_text_screen_open()
+bool text_screen_open()
 {
     return text_screen && window_running();
 }
 
-bool display_show(ScreenLayout layout)
+bool show(ScreenLayout layout)
 {
     if (!window_running() && !window_start(false)) return false;
     shown = layout;
@@ -64,7 +63,7 @@ bool display_show(ScreenLayout layout)
     return true;
 }
 
-void display_hide()
+void hide()
 {
     if (!window_running()) return;
     graphics = false;
@@ -74,7 +73,7 @@ void display_hide()
         window_set_visible(false);
 }
 
-void display_service()
+void service()
 {
     if (!window_running()) return;
     if (frame_wanted()) {
@@ -86,33 +85,56 @@ void display_service()
     take_host_keys();
 }
 
-void display_text_changed()
+void text_changed()
 {
     if (text_screen && !graphics && window_running()) hand_over_text();
 }
 
-void display_wait(int milliseconds)
+// The window gives keys in graphics mode, and in text mode too when it shows
+// the text screen.
+bool gives_keys()
+{
+    return window_running() && (graphics || text_screen);
+}
+
+void wait(int milliseconds)
 {
     if (!window_running()) return;
-    display_service();
+    service();
     wait_for_host_key(milliseconds);
     take_host_keys();
 }
 
-bool display_showed_graphics()
+bool showed_graphics()
 {
     return shown_graphics;
 }
 
-void display_hold_text_screen()
+void hold_text_screen()
 {
-    if (!display_text_screen_open()) return;
+    if (!text_screen_open()) return;
     hand_over_text();
     while (host_keys_waiting() == 0 && !host_close_was_requested()) wait_for_host_key(1000);
 }
 
-void display_shutdown()
+void shutdown()
 {
     window_stop();
     text_screen = graphics = false;
 }
+
+}  // namespace
+
+constinit const Display native_display = {
+    .open_text_screen = open_text_screen,
+    .text_screen_open = text_screen_open,
+    .show = show,
+    .hide = hide,
+    .service = service,
+    .text_changed = text_changed,
+    .gives_keys = gives_keys,
+    .wait = wait,
+    .showed_graphics = showed_graphics,
+    .hold_text_screen = hold_text_screen,
+    .shutdown = shutdown,
+};

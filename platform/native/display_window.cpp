@@ -4,8 +4,6 @@
 #include "platform/native/display_window.h"
 
 #include <SDL.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,14 +17,15 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/native/frame_exchange.h"
+#include "platform/native/screenshot.h"
 #include "platform/native/sdl_keys.h"
+#include "platform/native/signals_blocked.h"
 #include "platform/native/window_icon.h"
 #include "platform/native/window_manager.h"
-#include "platform/private/frame_exchange.h"
-#include "platform/private/keyboard.h"
-#include "platform/private/screen_picture.h"
-#include "platform/private/screenshot.h"
-#include "platform/private/text_render.h"
+#include "platform/pc/keyboard.h"
+#include "platform/screen/screen_picture.h"
+#include "platform/screen/text_render.h"
 
 namespace {
 
@@ -135,18 +134,18 @@ void close_window()
 // The picture's size in pixels: the text screen is drawn at 640x400.
 int picture_width(const ScreenLayout& l)
 {
-    return l.mode_number == 3 ? text_pixels_wide : l.width;
+    return shows_text(l) ? text_pixels_wide : l.width;
 }
 int picture_height(const ScreenLayout& l)
 {
-    return l.mode_number == 3 ? text_pixels_high : l.height;
+    return shows_text(l) ? text_pixels_high : l.height;
 }
 
 bool same_texture(const ScreenLayout& a, const ScreenLayout& b)
 {
-    return a.mode_number == 3 ? b.mode_number == 3
-                              : b.mode_number != 3 && a.width == b.width && a.height == b.height &&
-                                    a.bits_per_pixel == b.bits_per_pixel;
+    return shows_text(a) ? shows_text(b)
+                         : !shows_text(b) && a.width == b.width && a.height == b.height &&
+                               a.bits_per_pixel == b.bits_per_pixel;
 }
 
 // The frame into the screen texture.
@@ -158,13 +157,13 @@ void upload(const FrameSlot& frame)
         prescaled = nullptr;
         prescale_x = prescale_y = 0;
         screen = SDL_CreateTexture(
-            renderer, texture_format(frame.layout.mode_number == 3 ? 0 : frame.layout.bits_per_pixel),
+            renderer, texture_format(shows_text(frame.layout) ? 0 : frame.layout.bits_per_pixel),
             SDL_TEXTUREACCESS_STREAMING, picture_width(frame.layout), picture_height(frame.layout));
         if (screen == nullptr) return;
         SDL_SetTextureScaleMode(screen, SDL_ScaleModeNearest);
         texture_layout = frame.layout;
     }
-    if (frame.layout.mode_number == 3) {
+    if (shows_text(frame.layout)) {
         draw_text_screen(frame.pixels, frame.cursor, text_pixels);
         SDL_UpdateTexture(screen, nullptr, text_pixels, text_pixels_wide * 4);
     } else {
@@ -254,7 +253,7 @@ void save_screen()
 {
     if (current == nullptr) return;
     const ScreenLayout& l = current->layout;
-    if (l.mode_number == 3) {
+    if (shows_text(l)) {
         draw_text_screen(current->pixels, current->cursor, text_pixels);
         save_screenshot(screen_picture_of_text(text_pixels, text_pixels_wide, text_pixels_high));
     } else {
@@ -393,12 +392,7 @@ bool window_start(bool quiet)
     }
     stop.store(false);
     start_answered = false;
-    // The display thread takes no signals: Ctrl+C and the like reach the main thread.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    display_thread = std::thread(thread_main);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    display_thread = started_without_signals([] { return std::thread(thread_main); });
     bool ok = false;
     {
         std::unique_lock<std::mutex> held(start_lock);

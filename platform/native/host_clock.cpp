@@ -1,10 +1,6 @@
 // The native host's time: CLOCK_MONOTONIC, and IRQ 0 as a thread of its own
 // that runs the timer interrupt every 65,536 counts of the PC timer.
-#include "platform/private/host_clock.h"
-
 #include <errno.h>
-#include <pthread.h>
-#include <signal.h>
 #include <time.h>
 
 #include <chrono>
@@ -13,8 +9,9 @@
 #include <numeric>
 #include <thread>
 
-#include "platform/pc_timer.h"
-#include "platform/private/interrupts.h"
+#include "platform/native/native_host.h"
+#include "platform/native/signals_blocked.h"
+#include "platform/pc/interrupts.h"
 
 namespace {
 
@@ -27,9 +24,8 @@ std::thread irq_thread;
 // One period is 65,536 counts of 1,193,180 Hz, which is 3,276,800,000,000 /
 // 59,659 ns. Quotient and remainder apart keep both conversions exact and
 // free of overflow however long the program runs.
-constexpr std::int64_t period_counts = 65536;
-constexpr std::int64_t period_gcd = std::gcd(period_counts * 1000000000, pc_timer_hz);
-constexpr std::int64_t period_ns_numerator = period_counts * 1000000000 / period_gcd;
+constexpr std::int64_t period_gcd = std::gcd(timer_interrupt_counts * 1000000000, pc_timer_hz);
+constexpr std::int64_t period_ns_numerator = timer_interrupt_counts * 1000000000 / period_gcd;
 constexpr std::int64_t period_ns_denominator = pc_timer_hz / period_gcd;
 static_assert(period_ns_numerator == 3276800000000 && period_ns_denominator == 59659);
 
@@ -67,16 +63,20 @@ void irq_loop()
     }
 }
 
-}  // namespace
-
-std::int64_t host_monotonic_ns()
+std::int64_t monotonic_ns()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-void host_sleep_milliseconds(int milliseconds)
+std::int64_t read_timer()
+{
+    static const std::int64_t origin_ns = monotonic_ns();
+    return pc_timer_counts_in(monotonic_ns() - origin_ns);
+}
+
+void sleep_milliseconds(int milliseconds)
 {
     timespec due;
     clock_gettime(CLOCK_MONOTONIC, &due);
@@ -96,12 +96,7 @@ void start_timer_interrupt_thread()
         std::lock_guard<std::mutex> lock(irq_mutex);
         irq_stop = false;
     }
-    // The IRQ thread takes no signals: Ctrl+C and the like reach the main thread.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    irq_thread = std::thread(irq_loop);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    irq_thread = started_without_signals([] { return std::thread(irq_loop); });
 }
 
 void stop_timer_interrupt_thread()
@@ -118,3 +113,12 @@ void stop_timer_interrupt_thread()
     }
     irq_thread.join();
 }
+
+}  // namespace
+
+constinit const HostClock native_clock = {
+    .read_timer = read_timer,
+    .delay_milliseconds = sleep_milliseconds,
+    .start_timer_interrupt = start_timer_interrupt_thread,
+    .stop_timer_interrupt = stop_timer_interrupt_thread,
+};

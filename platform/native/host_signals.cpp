@@ -1,12 +1,12 @@
 // POSIX signals: whatever ends or stops the process leaves the terminal as found.
-#include "platform/private/host_signals.h"
+#include "platform/native/native_host.h"
 
 #include <errno.h>
 #include <signal.h>
 
 #include <initializer_list>
 
-#include "platform/private/terminal.h"
+#include "platform/native/terminal.h"
 
 namespace {
 

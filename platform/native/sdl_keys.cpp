@@ -1,6 +1,6 @@
 #include "platform/native/sdl_keys.h"
 
-#include "platform/private/key_codes.h"
+#include "platform/pc/key_codes.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
 // The native host's sound output: an SDL audio device whose callback takes
 // each period from the sound card's buffer.
-#include "platform/private/sound_card_output.h"
-
 #include <SDL.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/private/sound_card_buffer.h"
+#include "platform/native/native_host.h"
+#include "platform/native/signals_blocked.h"
+#include "platform/pc/sound_card_buffer.h"
 
 namespace {
 
@@ -65,13 +64,8 @@ SDL_AudioSpec wanted_format(int frequency)
 // SDL's threads take no signals: Ctrl+C and the like reach the main thread.
 SDL_AudioDeviceID open_device(SDL_AudioSpec wanted, SDL_AudioSpec* obtained)
 {
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return id;
+    return started_without_signals(
+        [&] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE); });
 }
 
 // Standard error muted while a probe runs: on a machine without sound the
@@ -95,9 +89,7 @@ struct QuietStderr {
     }
 };
 
-}  // namespace
-
-bool sound_output_present()
+bool present()
 {
     if (device != 0) return true;
     ask_for_server_buffer();
@@ -110,7 +102,7 @@ bool sound_output_present()
     return id != 0;
 }
 
-bool sound_output_open(int frequency, int* period_frames)
+bool open_output(int frequency, int* period_frames)
 {
     ask_for_server_buffer();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -128,12 +120,12 @@ bool sound_output_open(int frequency, int* period_frames)
     return true;
 }
 
-void sound_output_start()
+void start()
 {
     if (device != 0) SDL_PauseAudioDevice(device, 0);
 }
 
-void sound_output_close()
+void close_output()
 {
     if (device == 0) return;
     SDL_CloseAudioDevice(device);  // waits for the callback to return
@@ -141,12 +133,23 @@ void sound_output_close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool sound_output_is_open()
+bool is_open()
 {
     return device != 0;
 }
 
-const char* sound_output_error()
+const char* error()
 {
     return error_text;
 }
+
+}  // namespace
+
+constinit const SoundOutput native_sound_output = {
+    .present = present,
+    .open = open_output,
+    .start = start,
+    .close = close_output,
+    .is_open = is_open,
+    .error = error,
+};

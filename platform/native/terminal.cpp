@@ -1,5 +1,9 @@
 // The terminal as a keyboard: character mode without echo while keys are
-// waited for or polled, or held so for the show, and put back afterwards.
+// waited for or polled, or held so for the show, and put back afterwards;
+// every end of the process puts it back as found, a SIGKILL or a crash
+// included (terminal_guard.h).
+#include "platform/native/terminal.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +13,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/private/terminal.h"
-
+#include "platform/native/native_host.h"
 #include "platform/native/terminal_guard.h"
-#include "platform/private/keyboard.h"
-#include "platform/private/terminal_keys.h"
+#include "platform/native/terminal_keys.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 
@@ -112,12 +115,15 @@ int decode_pending(bool may_wait)
     return keys;
 }
 
-}  // namespace
+bool can_give_keys()
+{
+    return !input_ended || pending_count > 0;
+}
 
-void terminal_poll_keys(bool hold)
+void poll_keys(bool hold)
 {
     const steady::time_point now = steady::now();
-    if (terminal_can_give_keys() && now - last_poll >= poll_interval) {
+    if (can_give_keys() && now - last_poll >= poll_interval) {
         last_poll = now;
         enter_character_mode();
         while (read_more(0)) decode_pending(false);
@@ -126,7 +132,7 @@ void terminal_poll_keys(bool hold)
     if (!hold) terminal_restore();
 }
 
-bool terminal_wait_key(int timeout_ms, bool hold)
+bool wait_key(int timeout_ms, bool hold)
 {
     enter_character_mode();
     const steady::time_point start = steady::now();
@@ -144,10 +150,7 @@ bool terminal_wait_key(int timeout_ms, bool hold)
     return got;
 }
 
-bool terminal_can_give_keys()
-{
-    return !input_ended || pending_count > 0;
-}
+}  // namespace
 
 void terminal_restore()
 {
@@ -172,3 +175,10 @@ void terminal_resume(int was_in_character_mode)
     in_character_mode = 1;
     tcsetattr(input, TCSANOW, &character_settings);
 }
+
+constinit const Terminal native_terminal = {
+    .poll_keys = poll_keys,
+    .wait_key = wait_key,
+    .can_give_keys = can_give_keys,
+    .restore = terminal_restore,
+};

@@ -1,13 +1,12 @@
-// The page's clock and IRQ 0, beside the host interface's (platform/private/host_clock.h).
+// The page's clock and IRQ 0, beside the host's clock (web_clock).
 #pragma once
 
 #include <cstdint>
 
 // The page's clock, in nanoseconds since the page began.
 std::int64_t page_now_ns();
-// The time (in demo ticks of 182 counts) of the PC timer reading before the
-// program's last one: in a frame's keyboard check, the time the frame in
-// video memory was drawn for.
-int previous_reading_ticks();
+// The PC timer's reading before the program's last one: in a frame's
+// keyboard check, the time the frame in video memory was drawn for.
+std::int64_t previous_timer_reading();
 // IRQ 0, if one is due; from the page's turns.
 void run_due_timer_interrupt();

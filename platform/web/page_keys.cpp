@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/private/key_codes.h"
-#include "platform/private/keyboard.h"
+#include "platform/pc/key_codes.h"
+#include "platform/pc/keyboard.h"
 #include "platform/web/page_keys.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The page's keyboard, handed on to the stand-in's (platform/private/keyboard.h).
+// The page's keyboard, handed on to the stand-in's (platform/pc/keyboard.h).
 #pragma once
 
 #include <cstdint>

@@ -11,14 +11,14 @@
 //
 // Browsers start audio only after a user gesture: the key that answers the
 // mode prompt resumes the context (the page's key listener does it).
-#include "platform/private/sound_card_output.h"
-#include "platform/private/sound_card_buffer.h"
+#include "platform/web/sound_card_output.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 
-#include "platform/web/sound_card_output.h"
+#include "platform/pc/sound_card_buffer.h"
+#include "platform/web/web_host.h"
 
 namespace {
 
@@ -43,14 +43,12 @@ EM_JS(void, page_audio_queue, (const void* samples, int frames), {
     if (Module.brondavoAudioQueue) Module.brondavoAudioQueue(samples, frames);
 });
 
-}  // namespace
-
-bool sound_output_present()
+bool present()
 {
     return page_audio_present() != 0;
 }
 
-bool sound_output_open(int frequency, int* period_frames)
+bool open_output(int frequency, int* period_frames)
 {
     if (page_audio_open(frequency) == 0) return false;
     open = true;
@@ -59,12 +57,12 @@ bool sound_output_open(int frequency, int* period_frames)
     return true;
 }
 
-void sound_output_start()
+void start()
 {
     started = true;
 }
 
-void sound_output_close()
+void close_output()
 {
     if (!open) return;
     page_audio_close();
@@ -72,15 +70,26 @@ void sound_output_close()
     started = false;
 }
 
-bool sound_output_is_open()
+bool is_open()
 {
     return open;
 }
 
-const char* sound_output_error()
+const char* error()
 {
     return "this browser has no Web Audio";
 }
+
+}  // namespace
+
+constinit const SoundOutput web_sound_output = {
+    .present = present,
+    .open = open_output,
+    .start = start,
+    .close = close_output,
+    .is_open = is_open,
+    .error = error,
+};
 
 void feed_sound_output()
 {

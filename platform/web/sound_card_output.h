@@ -1,5 +1,5 @@
-// The sound output's part of the page's turns, beside the host interface's
-// (platform/private/sound_card_output.h).
+// The sound output's part of the page's turns, beside the host's sound
+// output (web_sound_output).
 #pragma once
 
 // Tops up the sound queued in Web Audio from the sound card's buffer.

@@ -1,15 +1,16 @@
 // The text-mode keyboard in the page: the page's own keys (there is no
 // terminal to put back as found).
-#include "platform/private/terminal.h"
-
-#include "platform/private/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_turn.h"
+#include "platform/web/web_host.h"
+
+namespace {
 
 // The page's keys arrive in its turns. A poll that holds the keyboard comes
-// from the show's loop, whose display_service has just given the page its
+// from the show's loop, whose display service has just given the page its
 // turn for the frame; another would halve the frame rate.
-void terminal_poll_keys(bool hold)
+void poll_keys(bool hold)
 {
     page_keys_start();
     if (!hold) page_turn();
@@ -17,7 +18,7 @@ void terminal_poll_keys(bool hold)
 }
 
 // The page gives a turn to the browser while it waits, 100 ms at a time at most.
-bool terminal_wait_key(int timeout_ms, bool)
+bool wait_key(int timeout_ms, bool)
 {
     page_keys_start();
     const std::int64_t before = page_keys_seen();
@@ -29,17 +30,11 @@ bool terminal_wait_key(int timeout_ms, bool)
     return true;
 }
 
-// The page's keys never end.
-bool terminal_can_give_keys()
-{
-    return true;
-}
+}  // namespace
 
-void terminal_restore() {}
-
-int terminal_suspend()
-{
-    return 0;
-}
-
-void terminal_resume(int) {}
+constinit const Terminal web_terminal = {
+    .poll_keys = poll_keys,
+    .wait_key = wait_key,
+    .can_give_keys = [] { return true; },  // the page's keys never end
+    .restore = [] {},
+};

@@ -16,11 +16,11 @@ commands = json.load(open(os.path.join(build_dir, "compile_commands.json")))
 # are a list.
 cases = {
     "fx": ("fx/image.h", ["assets/images.h", "scenes/frame.h", "platform/pc_timer.h", "SDL.h"]),
-    "assets": ("fx/image.h", ["scenes/frame.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
-    "video": ("platform/pc_timer.h", ["scenes/frame.h", "music/music.h", "platform/private/machine.h"]),
-    "music": ("platform/pc_timer.h", ["scenes/frame.h", "core/demo_clock.h", "platform/private/machine.h"]),
-    "scenes": ("assets/images.h", ["core/demo_clock.h", "video/present.h", "platform/private/machine.h", "SDL.h"]),
-    "core": ("scenes/frame.h", ["platform/private/machine.h", "SDL.h"]),
+    "assets": ("fx/image.h", ["scenes/frame.h", "video/present.h", "platform/pc/machine.h", "SDL.h"]),
+    "video": ("platform/pc_timer.h", ["scenes/frame.h", "music/music.h", "platform/pc/machine.h"]),
+    "music": ("platform/pc_timer.h", ["scenes/frame.h", "core/demo_clock.h", "platform/pc/machine.h"]),
+    "scenes": ("assets/images.h", ["core/demo_clock.h", "video/present.h", "platform/pc/machine.h", "SDL.h"]),
+    "core": ("scenes/frame.h", ["platform/pc/machine.h", "SDL.h"]),
     "fpu": ("fpu/extended_sine.h", ["fx/image.h", "scenes/scene_values.h", "platform/pc_timer.h", "SDL.h"]),
     "fx: not the FPU emulation": ("fx/image.h", ["fpu/fpu_real.h"]),
     "core: the FPU emulation only through scenes": ("scenes/scene_values.h", ["fpu/fpu_real.h"]),
@@ -30,7 +30,7 @@ cases = {
     "tools": (
         ["core/program_flow.h", "scenes/frame.h", "music/music.h", "video/present.h", "assets/images.h",
          "fpu/extended.h", "platform/headless.h", "tools/common/options.h"],
-        ["platform/private/machine.h", "platform/native/display_window.h", "tests/common/noise.h", "SDL.h"]),
+        ["platform/pc/machine.h", "platform/native/display_window.h", "tests/common/noise.h", "SDL.h"]),
 }
 
 def command_for(key):
@@ -52,6 +52,34 @@ def compiles(entry, include):
         args = [a for a in args if a != entry["file"]] + ["-fsyntax-only", probe]
         args = [a for a in args if a != "-c"]
         return subprocess.run(args, cwd=entry["directory"], capture_output=True).returncode == 0
+
+# The stand-in PC's parts (cmake/platform.cmake), each checked with the flags
+# of a source directly in its folder. The contract, platform/host/, is headers
+# only: they must compile where only the PC is seen (platform/pc/'s flags).
+# The browser's host, platform/web/, is the web build's.
+program = ["scenes/frame.h", "core/demo_clock.h", "music/music.h", "video/present.h", "assets/images.h", "fx/image.h"]
+cases.update({
+    "platform": ("platform/pc/machine.h", program + ["platform/native/native_host.h", "SDL.h"]),
+    "platform/pc": ("platform/host/host.h", program + [
+        "platform/native/native_host.h", "platform/headless/headless_host.h", "platform/web/web_host.h",
+        "platform/screen/text_render.h", "SDL.h"]),
+    "platform/host": ("platform/host/host.h", []),
+    "platform/screen": ("platform/pc/text_screen.h", program + [
+        "platform/host/host.h", "platform/native/frame_exchange.h", "SDL.h"]),
+    "platform/native": ("SDL.h", program + ["platform/headless/headless_host.h", "platform/web/web_host.h"]),
+    "platform/headless": ("platform/host/host.h", program + [
+        "platform/native/native_host.h", "platform/screen/text_render.h", "SDL.h"]),
+})
+program_command_for = command_for
+
+def command_for(folder):
+    if folder.split("/")[0] != "platform":
+        return program_command_for(folder)
+    prefix = os.path.join(source_dir, "platform/pc" if folder == "platform/host" else folder) + "/"
+    for c in commands:
+        if c["file"].startswith(prefix) and "/" not in c["file"][len(prefix):]:
+            return c
+    raise SystemExit(f"no compile command for a source of {folder}/")
 
 failures = 0
 for key, (allowed, forbidden) in cases.items():

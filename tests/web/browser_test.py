@@ -6,8 +6,9 @@
 Serves the web build on 127.0.0.1, loads the page and checks: the mode
 prompt appears; a key accepts the fast mode; after a few seconds the canvas
 shows the show, and its pixels equal brondavo-render's frame for the same
-sequence of frame times the page reports; the AudioContext runs and the
-music is not silent; Escape ends the show and the page prints the fps line.
+sequence of frame times (from the PC timer readings the page reports); the
+AudioContext runs and the music is not silent; Escape ends the show and the
+page prints the fps line.
 Then a page without brondavo.dat, and one without brondavo.xm, shows the
 program's own message, the one the native program prints. Writes the
 screenshot mid-show and the figures to --out (default build-web/test).
@@ -91,13 +92,15 @@ class Page:
             self.call("Input.dispatchKeyEvent", **params)
 
 
-# The canvas as 320x200 R,G,B bytes and the frame times up to the one it shows, read at one moment.
+# The canvas as 320x200 R,G,B bytes and the PC timer readings of the frames up to the one it shows, read
+# at one moment.
 CAPTURE = """(() => {
   const c = document.getElementById('screen');
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let s = '';
   for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
-  return {width: c.width, height: c.height, shown: brondavo.shownTime, times: brondavo.times.slice(),
+  return {width: c.width, height: c.height, shown: brondavo.shownReading,
+          readings: brondavo.timerReadings.slice(),
           pixels: btoa(s), audio: Object.assign({}, brondavo.audio)};
 })()"""
 
@@ -189,11 +192,16 @@ def rendered_frame(native, times, scratch):
     return data[-192000:]
 
 
+# The demo clock's tick (core/demo_clock.h): a frame drawn at PC timer reading r is that of T = r // 182.
+COUNTS_PER_TICK = 182
+
+
 def compare_frame(capture, native, scratch):
     pixels = base64.b64decode(capture["pixels"])
-    times = capture["times"]
+    readings = capture["readings"]
     assert capture["width"] == 320 and capture["height"] == 200, capture
-    assert times and capture["shown"] == times[-1], (capture["shown"], times[-5:])
+    assert readings and capture["shown"] == readings[-1], (capture["shown"], readings[-5:])
+    times = [int(r) // COUNTS_PER_TICK for r in readings]
     expected = rendered_frame(native, times, scratch)
     differing = sum(1 for i in range(0, 192000, 3) if pixels[i:i + 3] != expected[i:i + 3])
     return {"T": times[-1], "frames_before": len(times) - 1, "bytes": len(pixels),
@@ -254,7 +262,7 @@ def bench(args):
         accept_fast_mode(browser.page)
         wait_for("the show's end", lambda: browser.page.eval("brondavo.exitCode !== null"), 300)
         text = browser.page.console()
-        frames = browser.page.eval("brondavo.times.length")
+        frames = browser.page.eval("brondavo.timerReadings.length")
         busy_ms = browser.page.eval("brondavo.busyMs")
     finally:
         browser.close()
@@ -297,7 +305,7 @@ def main():
             prompt = accept_fast_mode(page)
             check(True, "the prompt offers the fast mode: " + prompt.strip().splitlines()[-1].strip())
             report["prompt"] = prompt
-            wait_for("the show", lambda: page.eval("brondavo.times.length > 0"), 30)
+            wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 0"), 30)
             time.sleep(args.seconds)
             first = page.eval(CAPTURE)
             shot = page.call("Page.captureScreenshot", format="png")

@@ -1,0 +1,16 @@
+// The host's sound output: a device that plays 16-bit stereo, taking each
+// period from the sound card's buffer (sound_buffer_play) on its own thread
+// or in the host's turns.
+#pragma once
+
+struct SoundOutput {
+    // True when a device can be opened now (the card "answers").
+    bool (*present)();
+    // Opens the device at `frequency` Hz, paused; *period_frames is what it
+    // takes at once. False, with the reason in error(), if none opens.
+    bool (*open)(int frequency, int* period_frames);
+    void (*start)();
+    void (*close)();  // safe when not open; waits for the device's thread
+    bool (*is_open)();
+    const char* (*error)();
+};

@@ -1,0 +1,3 @@
+#include "platform/pc/machine.h"
+
+alignas(64) std::uint8_t conventional_memory[conventional_size];

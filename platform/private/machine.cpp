@@ -1,3 +1,0 @@
-#include "platform/private/machine.h"
-
-alignas(64) std::uint8_t conventional_memory[conventional_size];

@@ -1,0 +1,247 @@
+// The window as the stand-in PC's one screen, met as a user launching the
+// show from a desktop meets it: standard input is not a terminal, so the
+// prompts are answered, the show ended and the last screen left in the
+// window. What the window shows is read back with F12, whose PNG holds the
+// screen with every pixel an exact block.
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pc/text_screen.h"
+#include "platform/screen/text_render.h"
+#include "tests/core/support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string prompt_10f = "Mode 10F: 320*200*24 (slow) Use it? [Y,N] ";
+const std::string prompt_120 = "Mode 120: 320*200*32 (fast) Use it? [Y,N] ";
+constexpr int start_up_ms = 120000;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool read_png(const std::string& path, Picture* picture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture as whole blocks of block_w x block_h equal pixels: the pixels
+// of the screen it was made from (empty when a block is not uniform).
+Picture unblock(const Picture& p, int block_w, int block_h)
+{
+    Picture out;
+    if (p.width % block_w != 0 || p.height % block_h != 0) return out;
+    out.width = p.width / block_w;
+    out.height = p.height / block_h;
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const unsigned char v = p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c];
+                unsigned char& o =
+                    out.rgb[(static_cast<std::size_t>(y / block_h) * out.width + x / block_w) * 3 + c];
+                if (x % block_w == 0 && y % block_h == 0)
+                    o = v;
+                else if (o != v)
+                    return Picture{};
+            }
+    return out;
+}
+
+// The text screen showing `text` from its top left corner, drawn as the
+// stand-in draws it, as RGB.
+Picture text_screen_with(const std::string& text)
+{
+    text_screen_clear();
+    text_screen_write(text.data(), static_cast<int>(text.size()));
+    static std::uint32_t pixels[text_pixels_wide * text_pixels_high];
+    draw_text_screen(text_screen_cells(), text_screen_cursor(), pixels);
+    Picture p{text_pixels_wide, text_pixels_high, {}};
+    for (std::uint32_t v : pixels) {
+        p.rgb.push_back(static_cast<unsigned char>(v >> 16));
+        p.rgb.push_back(static_cast<unsigned char>(v >> 8));
+        p.rgb.push_back(static_cast<unsigned char>(v));
+    }
+    return p;
+}
+
+// The console from the first prompt on, without the screenshots' lines on standard error.
+std::string console(const std::string& output)
+{
+    std::string out = output.substr(std::min(output.size(), output.find("Mode ")));
+    const std::string said = "brondavo: screenshot saved as ";
+    for (std::size_t at; (at = out.find(said)) != std::string::npos;) {
+        const std::size_t end = out.find("\r\n", at);
+        out.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+    }
+    return out;
+}
+
+bool lit(const Picture& p)
+{
+    for (unsigned char v : p.rgb)
+        if (v != 0) return true;
+    return false;
+}
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missing_show_files();
+        if (!missing.empty()) GTEST_SKIP() << "the show cannot run yet: " << missing;
+        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        dir = fs::temp_directory_path() / ("brondavo-window-" + std::to_string(getpid()));
+        fs::create_directories(dir / "pictures");
+        {
+            std::FILE* f = std::fopen((dir / "no-input").c_str(), "w");
+            if (f) std::fclose(f);
+        }
+        setenv("XDG_PICTURES_DIR", (dir / "pictures").c_str(), 1);
+        ASSERT_TRUE(start_x_server(&x)) << "Xvfb did not start";
+        // Standard input at its end, as from a desktop launcher: the keys come from the window.
+        ASSERT_TRUE(start_session(&session, x.display, (dir / "no-input").c_str()));
+        ASSERT_TRUE(wait_for_output(&session, prompt_10f, start_up_ms)) << session.output;
+        ASSERT_TRUE(eventually([&] { return !(window = visible_window(x.display)).empty(); }, 15000))
+            << "no window at the prompt";
+    }
+    void TearDown() override
+    {
+        end_session(&session);
+        stop_x_server(&x);
+        unsetenv("XDG_PICTURES_DIR");
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void press(const std::string& keys)
+    {
+        x_command(x.display, "xdotool windowfocus --sync " + window + " key --delay 50 " + keys);
+    }
+    // F12, and the PNG it wrote: the one new file in the pictures directory.
+    Picture screenshot()
+    {
+        const std::vector<fs::path> before = pictures();
+        press("F12");
+        std::vector<fs::path> now;
+        EXPECT_TRUE(eventually([&] { return (now = pictures()).size() > before.size(); }, 10000))
+            << "F12 wrote nothing";
+        Picture p;
+        for (const fs::path& file : now) {
+            if (std::find(before.begin(), before.end(), file) != before.end()) continue;
+            // Written whole before it is named on standard error.
+            EXPECT_TRUE(wait_for_output(&session, file.string(), 10000)) << session.output;
+            EXPECT_TRUE(read_png(file.string(), &p)) << file;
+        }
+        return p;
+    }
+    std::vector<fs::path> pictures()
+    {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir / "pictures")) out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string geometry()
+    {
+        return x_command(x.display,
+                         "xdotool getwindowgeometry " + window + " | tail -n +2 | tr -s ' \\n' ' '");
+    }
+    fs::path dir;
+    XServer x;
+    Session session;
+    std::string window;
+};
+
+TEST_F(Window, PromptsAnsweredInTheWindowTheShowAndTheFpsLineOnTheTextScreen)
+{
+    Picture prompt = screenshot();
+    EXPECT_EQ(prompt.width, 3200);  // 640x400 text pixels, each 5x6
+    EXPECT_EQ(prompt.height, 2400);
+    const Picture prompt_screen = unblock(prompt, 5, 6);
+    EXPECT_TRUE(prompt_screen.rgb == text_screen_with(prompt_10f).rgb)
+        << "the window does not show the prompt";
+
+    press("n");
+    ASSERT_TRUE(wait_for_output(&session, prompt_120, 10000)) << session.output;
+    press("y");
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // a show ended in its first second has no fps line
+    const Picture show = screenshot();
+    EXPECT_EQ(show.width, 1600);
+    EXPECT_EQ(show.height, 1200);
+    const Picture frame = unblock(show, 5, 6);
+    EXPECT_EQ(frame.width, 320) << "the blocks of the 320x200 picture are not exact";
+    EXPECT_TRUE(lit(frame)) << "the show's picture is black";
+
+    press("Escape");
+    ASSERT_TRUE(wait_for_output(&session, "fps: ", 20000)) << session.output;
+    ASSERT_TRUE(wait_for_output(&session, " ", 100));
+    const std::string shown = console(session.output);
+    const std::string line = shown.substr(shown.find("fps: "));
+    ASSERT_EQ(console(session.output), prompt_10f + prompt_120 + "y" + line);
+    // No terminal: the text screen with the frame-rate line stays.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(visible_window(x.display).empty()) << "the window went with the show";
+    const Picture last = unblock(screenshot(), 5, 6);
+    EXPECT_TRUE(last.rgb == text_screen_with(line).rgb) << "the text screen does not show '" << line << "'";
+
+    press("space");
+    ASSERT_TRUE(wait_for_exit(&session, 20000)) << "a key did not end the program";
+    EXPECT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 0) << session.status;
+}
+
+TEST_F(Window, HasTheIconAndAltEnterAndF11FillTheScreenAndGoBackAndReachNoPrompt)
+{
+    if (fs::exists(fs::path(run_directory()) / "brondavo-icon.bmp")) {
+        EXPECT_NE(x_command(x.display, "xprop -id " + window + " _NET_WM_ICON").find("Icon ("),
+                  std::string::npos)
+            << "the window has no icon";
+    }
+    const std::string windowed = geometry();
+    EXPECT_NE(windowed.find("Geometry: 640x480"), std::string::npos) << windowed;
+    for (const char* key : {"alt+Return", "F11"}) {
+        press(key);
+        EXPECT_TRUE(eventually(
+            [&] {
+                return geometry().find("Position: 0,0 (screen: 0) Geometry: 1024x768") != std::string::npos;
+            },
+            5000))
+            << key << ": " << geometry();
+        press(key);
+        EXPECT_TRUE(eventually([&] { return geometry() == windowed; }, 5000)) << key << ": " << geometry();
+    }
+    wait_for_output(&session, prompt_120, 500);
+    EXPECT_EQ(session.output.substr(session.output.find("Mode ")), prompt_10f)
+        << "a host key answered the prompt";
+
+    // Closing the window answers every prompt: no mode, and the program ends.
+    ASSERT_TRUE(close_window(x.display, window));
+    ASSERT_TRUE(wait_for_exit(&session, 20000)) << session.output;
+    EXPECT_EQ(session.output.substr(session.output.find("Mode ")),
+              prompt_10f + prompt_120 + "No mode selected!\r\n");
+}
+
+}  // namespace
