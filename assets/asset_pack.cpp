@@ -1,9 +1,10 @@
 // Reading and unpacking brondavo.dat. Every failure prints its one message on
-// standard output and ends the process at once with its fixed exit code.
+// standard output and ends the process at once with a failing exit status.
 #include "assets/asset_pack.h"
 
 #include <fcntl.h>
 #include <lzo/lzo1x.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,13 +27,17 @@ std::uint8_t unpack_output[pack_unpacked_size];
     std::exit(exit_code);
 }
 
-// One read call; a short read is accepted as it is.
+// One read call; a short read is accepted as it is. Only a regular file is
+// read: opened without waiting, a FIFO or a device (which could keep the
+// read waiting for ever) fails as a file that cannot be read does.
 void read_pack_file()
 {
-    const int file = ::open(data_file_path("brondavo.dat"), O_RDONLY);
-    if (file < 0) fail("fileopenerror", 0);
+    const int file = ::open(data_file_path("brondavo.dat"), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) fail("fileopenerror", 1);
+    struct stat st;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) fail("filereaderror", 1);
     const ssize_t got = ::read(file, read_buffer, sizeof read_buffer);
-    if (got <= 0) fail("filereaderror", 0);
+    if (got <= 0) fail("filereaderror", 1);
     ::close(file);
     // What the file did not fill stays zero, also when the pack is loaded again.
     std::memset(read_buffer + got, 0, sizeof read_buffer - static_cast<std::size_t>(got));

@@ -2,7 +2,10 @@
 // timer interrupt, whose update lets the library refill the sound card.
 #include "music/music.h"
 
+#include <fcntl.h>
 #include <mikmod.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +30,35 @@ InterruptVector saved_timer_vector{};
 {
     restore_text_mode();
     std::printf(format, MikMod_strerror(MikMod_errno));
-    std::exit(0);
+    std::exit(1);
+}
+
+// Player_Load, but only from a regular file: opened without waiting and
+// checked first, so a FIFO or a device cannot keep the start-up waiting for
+// ever. Anything else fails as a file that holds no module, and a file that
+// cannot be opened with the library's own error.
+MODULE* load_module(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        MikMod_errno = MMERR_OPENING_FILE;
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        MikMod_errno = MMERR_NOT_A_MODULE;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        MikMod_errno = MMERR_OPENING_FILE;
+        return nullptr;
+    }
+    MODULE* module = Player_LoadFP(file, music_max_channels, 0);
+    std::fclose(file);
+    return module;
 }
 
 }  // namespace
@@ -41,7 +72,7 @@ void music_start()
     register_loader_and_drivers();
     register_player_tick();
     if (MikMod_Init("")) fail("MikMod Driver error: %s.\n");
-    music_module = Player_Load(data_file_path(module_file), music_max_channels, 0);
+    music_module = load_module(data_file_path(module_file));
     if (music_module == nullptr) fail("MikMod Error: %s\n");
     MikMod_SetNumVoices(music_module->numchn, -1);
     get_interrupt_vector(timer_vector, &saved_timer_vector);

@@ -33,9 +33,13 @@ bool copy(char* out, int size, const char* text)
     return n >= 0 && n < size;
 }
 
+// Each variable but XDG_DATA_DIRS names one directory. Relative ones are
+// ignored, as XDG says of them; so is one whose name holds a ':', which the
+// ':'-separated search path cannot hold as one entry (split, it could let a
+// relative part in).
 void append_directory(const char* directory)
 {
-    if (directory == nullptr || *directory != '/') return;  // relative entries are ignored, as XDG says
+    if (directory == nullptr || *directory != '/' || std::strchr(directory, ':') != nullptr) return;
     const std::size_t used = std::strlen(search_path);
     const std::size_t length = std::strlen(directory);
     for (const char* p = search_path; (p = std::strstr(p, directory)) != nullptr; p += length) {
@@ -103,7 +107,7 @@ const char* data_search_path()
     append_directory(std::getenv("BRONDAVO_DATA_DIR"));
     const char* data_home = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (data_home != nullptr && *data_home == '/') {
+    if (data_home != nullptr && *data_home == '/' && std::strchr(data_home, ':') == nullptr) {
         append_subdirectory(data_home, "brondavo");
     } else if (home != nullptr && *home == '/') {
         append_subdirectory(home, ".local/share/brondavo");

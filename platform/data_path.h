@@ -10,6 +10,8 @@
 //      $XDG_DATA_HOME/brondavo (~/.local/share/brondavo), brondavo/ under
 //      each entry of $XDG_DATA_DIRS (/usr/local/share:/usr/share), and the
 //      installed data directory (share/brondavo beside the program's bin/).
+//      $BRONDAVO_DATA_DIR and $XDG_DATA_HOME are one directory each; every
+//      directory must be absolute and free of ':', or it is left out.
 // When none has it, `name` itself, after one line on standard error that
 // says where it was looked for (the open then fails as it always would).
 // The result stays valid until the next call on the same thread.

@@ -55,7 +55,7 @@ void set_video_mode(int mode_number)
     const RealModeRegisters r = video_call(0x4F02, static_cast<std::uint16_t>(mode_number), 0);
     if ((r.ax >> 8) == 1) {
         std::printf("vesaerror");
-        std::exit(0);
+        std::exit(1);
     }
 }
 

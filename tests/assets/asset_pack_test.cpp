@@ -119,12 +119,12 @@ TEST_F(AssetPack, MissingPack)
     EXPECT_EQ(run.output, "brondavo: brondavo.dat is neither in the current directory nor in " + dir.path +
                               "/.local/share/brondavo:" + dir.path + "/brondavo:" + BRONDAVO_BINARY_DIR +
                               "/share/brondavo\nfileopenerror");
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
 }
 
 TEST_F(AssetPack, EmptyPack)
 {
-    expect_failure({}, "filereaderror", 0);
+    expect_failure({}, "filereaderror", 1);
 }
 
 TEST_F(AssetPack, UnreadablePack)
@@ -132,7 +132,7 @@ TEST_F(AssetPack, UnreadablePack)
     ASSERT_EQ(mkdir((dir.path + "/brondavo.dat").c_str(), 0755), 0);
     const LoaderRun run = run_loader_in(dir.path);
     EXPECT_EQ(run.output, "filereaderror");
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
 }
 
 TEST_F(AssetPack, TruncatedPacks)

@@ -81,11 +81,11 @@ protected:
         ASSERT_TRUE(start_x_server(&x)) << "Xvfb did not start";
         ASSERT_TRUE(start_session(&session, x.display));
     }
-    void expect_ends_cleanly()
+    void expect_ends_cleanly(int exit_status = 0)
     {
         ASSERT_TRUE(session.exited);
         EXPECT_TRUE(WIFEXITED(session.status)) << "status " << session.status;
-        EXPECT_EQ(WEXITSTATUS(session.status), 0);
+        EXPECT_EQ(WEXITSTATUS(session.status), exit_status);
         EXPECT_TRUE(terminal_as_found(session)) << "the terminal was left changed";
     }
     XServer x;
@@ -192,7 +192,7 @@ TEST_F(EndToEnd, WithoutADisplayTheModeCannotBeSet)
     ASSERT_TRUE(wait_for_exit(&session, 10000)) << session.output;
     EXPECT_EQ(session.output.substr(session.output.size() - 9), "vesaerror") << session.output;
     EXPECT_NE(session.output.find("brondavo: no window"), std::string::npos) << session.output;
-    expect_ends_cleanly();
+    expect_ends_cleanly(1);  // a start-up that failed
 }
 
 TEST_F(EndToEnd, CtrlCAtThePromptLeavesTheTerminalAsFound)

@@ -1,7 +1,8 @@
 // Start-up failures of the music: the screen back in text mode, the
-// library's text in the program's message, exit code 0, and no crash.
+// library's text in the program's message, exit status 1, and no crash.
 #include <gtest/gtest.h>
 #include <mikmod.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,29 +66,42 @@ protected:
     }
 };
 
+// What brondavo.xm is in the test's directory.
+enum class Put { nothing, file, fifo, directory };
+
 TEST_F(MusicFailure, BadModulesEndWithTheLibraryTextInTextMode)
 {
     struct Case {
         const char* name;
-        bool present;
+        Put put;
         std::vector<std::uint8_t> bytes;
         const char* library_text;
     };
     const std::vector<Case> cases = {
-        {"missing", false, {}, "Could not open requested file"},
-        {"empty", true, {}, "Module format not recognized"},
-        {"not an XM", true, std::vector<std::uint8_t>(400, 'x'), "Module format not recognized"},
-        {"signature in the wrong case", true, with_byte(module_bytes(), 0, 'e'),
+        {"missing", Put::nothing, {}, "Could not open requested file"},
+        {"empty", Put::file, {}, "Module format not recognized"},
+        {"not an XM", Put::file, std::vector<std::uint8_t>(400, 'x'), "Module format not recognized"},
+        {"signature in the wrong case", Put::file, with_byte(module_bytes(), 0, 'e'),
          "Module format not recognized"},
-        {"header cut short", true, cut(module_bytes(), 70), "Module format not recognized"},
-        {"pattern cut short", true, cut(module_bytes(), 340), "Failure loading module pattern"},
-        {"BPM out of range", true, with_byte(module_bytes(), 78, 31), "Module format not recognized"},
+        {"header cut short", Put::file, cut(module_bytes(), 70), "Module format not recognized"},
+        {"pattern cut short", Put::file, cut(module_bytes(), 340), "Failure loading module pattern"},
+        {"BPM out of range", Put::file, with_byte(module_bytes(), 78, 31), "Module format not recognized"},
+        // Neither waits for a writer nor reads for ever: refused at once.
+        {"a FIFO", Put::fifo, {}, "Module format not recognized"},
+        {"a directory", Put::directory, {}, "Module format not recognized"},
     };
     for (const Case& c : cases) {
         const std::string dir = make_test_directory("failure");
-        if (c.present) write_bytes(dir + "/brondavo.xm", c.bytes);
+        const std::string module = dir + "/brondavo.xm";
+        if (c.put == Put::file) write_bytes(module, c.bytes);
+        if (c.put == Put::fifo) {
+            ASSERT_EQ(mkfifo(module.c_str(), 0600), 0);
+        }
+        if (c.put == Put::directory) {
+            ASSERT_EQ(mkdir(module.c_str(), 0700), 0);
+        }
         const std::string expected = std::string("\nMikMod Error: ") + c.library_text + "\nvideo mode 3\n$";
-        EXPECT_EXIT(start_in_graphics_mode(dir), ::testing::ExitedWithCode(0), expected) << c.name;
+        EXPECT_EXIT(start_in_graphics_mode(dir), ::testing::ExitedWithCode(1), expected) << c.name;
     }
 }
 
@@ -97,7 +111,7 @@ TEST_F(MusicFailure, ACardThatFailsToInitialiseEndsWithTheDriverError)
     write_bytes(dir + "/brondavo.xm", module_bytes());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("BLASTER", "A240 I5 D1 T4", 1);  // the card answers at 220h only
-    EXPECT_EXIT(start_in_graphics_mode(dir), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(start_in_graphics_mode(dir), ::testing::ExitedWithCode(1),
                 "\nMikMod Driver error: Sound device not detected\\.\nvideo mode 3\n$");
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -81,6 +82,40 @@ TEST_F(DataPath, TheSearchPathListsEachDirectoryOnceAndOnlyAbsoluteOnes)
     const std::string dirs1 = (dir.path / "dirs1/brondavo").string();
     EXPECT_EQ(path.find(dirs1), path.rfind(dirs1)) << path;
     EXPECT_EQ(path.rfind("/brondavo"), path.size() - 9) << "the installed directory comes last: " << path;
+}
+
+// A ':' in a variable that names one directory must not split it into a
+// relative entry: "/nonexistent:../hostile" would search ../hostile.
+TEST_F(DataPath, AColonLetsNoRelativeDirectoryIntoTheSearch)
+{
+    struct Case {
+        const char* variable;
+        const char* planted;  // under the test's directory, reached from cwd as ../
+    };
+    const Case cases[] = {
+        {"BRONDAVO_DATA_DIR", "hostile"},
+        {"XDG_DATA_HOME", "hostile/brondavo"},
+        {"XDG_DATA_DIRS", "hostile/brondavo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        put(dir.path / c.planted / "brondavo.dat");
+        setenv(c.variable, "/nonexistent:../hostile", 1);
+        const std::string path = data_search_path();
+        std::stringstream entries(path);
+        for (std::string entry; std::getline(entries, entry, ':');) {
+            EXPECT_EQ(entry.rfind('/', 0), 0u) << "a relative entry " << entry << " in " << path;
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_STREQ(data_file_path("brondavo.dat"), "brondavo.dat");
+        testing::internal::GetCapturedStderr();
+        if (std::string(c.variable) == "XDG_DATA_HOME") {
+            EXPECT_NE(path.find((dir.path / "home/.local/share/brondavo").string()), std::string::npos)
+                << "an XDG_DATA_HOME that cannot be used is ignored, as a relative one is: " << path;
+        }
+        unsetenv(c.variable);
+        fs::remove_all(dir.path / "hostile");
+    }
 }
 
 TEST_F(DataPath, NotFoundGivesTheBareNameAndSaysWhereItLooked)

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,7 +48,15 @@ struct ToolOutput {
 
 class Inputs {
 public:
-    Inputs() : dir_("outputs-inputs") { std::ofstream(dir_.path / "times.txt") << "655\n350000\n"; }
+    // Readable by every user, for the runs as another one.
+    Inputs() : dir_("outputs-inputs")
+    {
+        std::ofstream(dir_.path / "times.txt") << "655\n350000\n";
+        fs::copy_file(in_build("brondavo.dat"), dir_.path / "p.dat");
+        fs::permissions(dir_.path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        for (const char* f : {"times.txt", "p.dat"})
+            fs::permissions(dir_.path / f, fs::perms::others_read, fs::perm_options::add);
+    }
     std::string path(const char* name) const { return (dir_.path / name).string(); }
 
 private:
@@ -332,11 +344,14 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
     std::ofstream(dir.path / "empty");
     std::ofstream(dir.path / "junk") << std::string(5000, 'x');
     fs::create_directory(dir.path / "adir");
+    // FIFOs with no writer ever: a tool that waited for one would hang here.
+    for (const char* fifo : {"fifo", "brondavo.dat", "brondavo.xm"}) mkfifo((dir.path / fifo).c_str(), 0600);
     struct Case {
         const char* tool;
         const char* option;  // what takes the bad file
         const char* file;
         const char* says;
+        bool found = false;  // not given: found under its own name in the current directory
     };
     const Case cases[] = {
         {"brondavo-render", "--pack", "missing", "cannot open the pack missing: No such file"},
@@ -349,6 +364,11 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
         {"brondavo-capture", "--module", "empty", "the module empty is empty"},
         {"brondavo-capture", "--module", "adir", "the module adir is a directory"},
         {"brondavo-capture", "--module", "junk", "the module junk is not an XM module"},
+        {"brondavo-render", "--pack", "fifo", "the pack fifo is neither a regular file nor a pipe"},
+        {"brondavo-render", "--pack", "brondavo.dat",
+         "the pack brondavo.dat is neither a regular file nor a pipe", true},
+        {"brondavo-capture", "--module", "fifo", "the module fifo is not a regular file"},
+        {"brondavo-capture", "--module", "brondavo.xm", "the module brondavo.xm is not a regular file", true},
     };
     const std::vector<std::string> before = directory_names(dir.path);
     for (const Case& c : cases) {
@@ -363,6 +383,10 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
                     "--to",     "0.2",
                     "--out",    "x.mp4"};
         }
+        if (c.found) {
+            const auto given = std::find(args.begin(), args.end(), c.option);
+            args.erase(given, given + 2);
+        }
         const ToolRun run = run_program(in_build(c.tool), args, dir.path);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
@@ -376,14 +400,22 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
     }
 }
 
-// Waits until the run has a temporary file under way beside its output.
-bool wait_for_temporary(const fs::path& dir, const std::string& leaf, bool with_bytes)
+// Waits until the run has a temporary file under way in `dir`: one it holds
+// open there, unnamed or named unfinished (with bytes in it, if asked).
+bool wait_for_temporary(pid_t pid, const fs::path& dir, bool with_bytes)
 {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
     for (int i = 0; i < 3000; ++i) {
-        for (const fs::directory_entry& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().rfind("." + leaf + ".", 0) == 0 && e.is_regular_file() &&
-                (!with_bytes || e.file_size() > 0))
+        std::error_code error;
+        for (const fs::directory_entry& e : fs::directory_iterator(fds, error)) {
+            const std::string to = fs::read_symlink(e.path(), error).string();
+            if (to.rfind(dir.string() + "/", 0) != 0) continue;
+            const std::string leaf = to.substr(dir.string().size() + 1);
+            if (leaf[0] != '#' && leaf.find(".unfinished-") == std::string::npos) continue;
+            struct stat st;
+            if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && (!with_bytes || st.st_size > 0))
                 return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -425,7 +457,7 @@ TEST(Signals, AnEndingSignalLeavesNothingBehindAndTheOldOutputIntact)
         ASSERT_GT(pid, 0);
         if (*c.watched) {
             // The pack's file fills only at the end; the others as they go.
-            EXPECT_TRUE(wait_for_temporary(dir.path, c.watched, std::string(c.tool) != "brondavo-pack"));
+            EXPECT_TRUE(wait_for_temporary(pid, dir.path, std::string(c.tool) != "brondavo-pack"));
         } else {  // the fallback's frames directory is under way
             for (int i = 0; i < 3000 && directory_names(dir.path).size() <= before.size() + 2; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -442,6 +474,32 @@ TEST(Signals, AnEndingSignalLeavesNothingBehindAndTheOldOutputIntact)
             EXPECT_EQ(slurp(dir.path / c.watched), "old");
         }
     }
+}
+
+// SIGKILL cannot be caught: the files under way have no names, so nothing is
+// left but a directory of frames, under a name that ls shows and that says
+// what it is; the old output stays as it was.
+TEST(Signals, AKilledRenderLeavesNoHiddenTemporary)
+{
+    TempDir dir("signal-test");
+    std::ofstream(dir.path / "out.raw") << "old";
+    const std::vector<std::string> before = directory_names(dir.path);
+    const pid_t pid = start_program(in_build("brondavo-render"),
+                                    {"--pack", in_build("brondavo.dat"), "--fps", "60", "--raw", "out.raw",
+                                     "--png", "frames", "--sheet", "s.png"},
+                                    dir.path);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(wait_for_temporary(pid, dir.path, true));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(wait_program(pid), 128 + SIGKILL);
+    std::vector<std::string> left;
+    for (const std::string& n : directory_names(dir.path))
+        if (!std::binary_search(before.begin(), before.end(), n) && n != "run.out" && n != "run.err")
+            left.push_back(n);
+    ASSERT_EQ(left.size(), 1u) << "only the frames' directory";
+    EXPECT_EQ(left[0].rfind("frames.unfinished-", 0), 0u) << left[0];
+    EXPECT_EQ(left[0].size(), std::string("frames.unfinished-").size() + 6) << left[0];
+    EXPECT_EQ(slurp(dir.path / "out.raw"), "old");
 }
 
 TEST(Signals, AClosedPipeEndsTheRenderWithoutDebris)
@@ -465,6 +523,356 @@ TEST(Signals, AClosedPipeEndsTheRenderWithoutDebris)
     EXPECT_EQ(wait_program(pid), 128 + SIGPIPE);
     EXPECT_EQ(directory_names(dir.path),
               std::vector<std::string>{"run.err"});  // its standard output was the pipe
+}
+
+// Users nobody has: ids with neither a passwd nor a group entry.
+std::vector<uid_t> unused_ids(std::size_t count)
+{
+    std::vector<uid_t> ids;
+    for (uid_t id = 47000; ids.size() < count; ++id)
+        if (!getpwuid(id) && !getgrgid(id)) ids.push_back(id);
+    return ids;
+}
+
+constexpr int as_caller = -1;
+
+// brondavo-render's two frames as --raw OUT, run in `dir` by `user` (through
+// setpriv, with no other group) or by the test's own user.
+ToolRun render_raw(const fs::path& dir, const std::string& out, int user = as_caller, char** env = environ)
+{
+    std::vector<std::string> args = {
+        "--pack", inputs().path("p.dat"), "--times", inputs().path("times.txt"), "--raw", out};
+    if (user == as_caller) return run_program(in_build("brondavo-render"), args, dir, env);
+    const std::string id = std::to_string(user);
+    args.insert(args.begin(),
+                {"--reuid=" + id, "--regid=" + id, "--clear-groups", in_build("brondavo-render")});
+    return run_program("setpriv", args, dir, env);
+}
+
+const std::string& two_frames()
+{
+    static const std::string bytes = [] {
+        TempDir dir("outputs-reference");
+        render_raw(dir.path, "out.raw");
+        return slurp(dir.path / "out.raw");
+    }();
+    return bytes;
+}
+
+bool one_line(const ToolRun& run)
+{
+    return std::count(run.err.begin(), run.err.end(), '\n') == 1;
+}
+
+// fs.protected_symlinks's rule, applied by the tools whether or not the
+// kernel has it on: in a sticky world-writable directory another user's link
+// would aim a root run at any file.
+TEST(PlantedLinks, InAStickyDirectoryOnlyTheCallersAndTheOwnersLinksAreFollowed)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "planting another user's link takes root (lchown)";
+    const uid_t other = unused_ids(1)[0];
+    struct Case {
+        const char* label;
+        mode_t directory_mode;
+        uid_t directory_owner;
+        uid_t link_owner;
+        bool dangling;   // the link leads to a file still to be made
+        bool two_links;  // out.raw, the caller's, leads to the planted link
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky directory", 01777, 0, other, false, false, false},
+        {"another user's dangling link there", 01777, 0, other, true, false, false},
+        {"another user's link behind the caller's", 01777, 0, other, false, true, false},
+        {"the caller's own link there", 01777, 0, 0, false, false, true},
+        {"the directory owner's link", 01777, other, other, false, false, true},
+        {"another user's link where nobody else may write", 0755, 0, other, false, false, true},
+        {"another user's link in a directory without the sticky bit", 0777, 0, other, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home("planted");  // root's own, mode 700
+        const fs::path shared = home.path / "shared", victim = home.path / "victim";
+        fs::create_directory(shared);
+        ASSERT_EQ(chown(shared.c_str(), c.directory_owner, c.directory_owner), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.directory_mode), 0);
+        if (!c.dangling) {
+            std::ofstream(victim) << "secret";
+            ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+        }
+        const fs::path planted = shared / (c.two_links ? "hop" : "out.raw");
+        fs::create_symlink(victim, planted);
+        ASSERT_EQ(lchown(planted.c_str(), c.link_owner, c.link_owner), 0);
+        if (c.two_links) fs::create_symlink("hop", shared / "out.raw");
+        const std::vector<std::string> before = names_left(shared);
+
+        const ToolRun run = render_raw(shared, "out.raw");
+        EXPECT_TRUE(fs::is_symlink(shared / "out.raw"));
+        EXPECT_EQ(names_left(shared), before);
+        if (c.followed) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(slurp(victim) == two_frames());
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(one_line(run)) << run.err;
+        EXPECT_NE(
+            run.err.find("cannot write out.raw: it is a link of another user's in the sticky directory"),
+            std::string::npos)
+            << run.err;
+        if (c.dangling) {
+            EXPECT_FALSE(fs::exists(victim)) << "the link's target was made";
+        } else {
+            EXPECT_EQ(slurp(victim), "secret");
+        }
+    }
+}
+
+// The file a run replaces is still its owner's, with its group and mode;
+// where the caller cannot give it the old owner, no setuid or setgid bit
+// passes to the caller.
+TEST(ReplacedFiles, KeepTheirOwnerGroupAndModeOrLoseTheirSetIdBits)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "files of other users take root";
+    const std::vector<uid_t> ids = unused_ids(2);
+    const uid_t owner = ids[0], caller = ids[1];
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct Case {
+        const char* label;
+        int user;     // who runs the tool
+        bool exists;  // out.raw is there, owner's, of `mode`
+        mode_t mode;
+        uid_t owner_after;
+        mode_t mode_after;
+    };
+    const Case cases[] = {
+        {"root replaces a user's setuid file", as_caller, true, 06755, owner, 06755},
+        {"root replaces a user's private file", as_caller, true, 0640, owner, 0640},
+        {"a user replaces another's setuid file", static_cast<int>(caller), true, 06755, caller, 0755},
+        {"a new file", static_cast<int>(caller), false, 0, caller, 0666 & ~mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir("replaced");
+        ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+        const fs::path out = dir.path / "out.raw";
+        if (c.exists) {
+            std::ofstream(out) << "old";
+            ASSERT_EQ(chown(out.c_str(), owner, owner), 0);
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+        }
+        const ToolRun run = render_raw(dir.path, "out.raw", c.user);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(slurp(out) == two_frames());
+        struct stat st;
+        ASSERT_EQ(stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner_after);
+        EXPECT_EQ(st.st_gid, c.owner_after);
+        EXPECT_EQ(st.st_mode & 07777, c.mode_after) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(names_left(dir.path), std::vector<std::string>{"out.raw"});
+    }
+}
+
+// Where no temporary can be made beside a file the caller may write, the
+// file itself is written once the work is done, as `sh -c 'cat > f'` would:
+// same inode, same owner.
+TEST(InPlace, AWritableFileInADirectoryTheCallerCannotWrite)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user takes root";
+    const uid_t user = unused_ids(1)[0];
+    TempDir dir("in-place");  // root's, mode 755: the user cannot add to it
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        mode_t mode;       // of the user's file; 0: none there
+        const char* says;  // the refusal, or nullptr
+    };
+    const Case cases[] = {
+        {"mine", 0644, nullptr},
+        {"read-only", 0444, "cannot write read-only: Permission denied"},
+        {"new", 0, "cannot write new: cannot make a file in .: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir.path / c.name;
+        struct stat old {};
+        if (c.mode != 0) {
+            std::ofstream(out) << "old";
+            ASSERT_EQ(chown(out.c_str(), user, user), 0);
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+            ASSERT_EQ(stat(out.c_str(), &old), 0);
+        }
+        const std::vector<std::string> before = names_left(dir.path);
+        const ToolRun run = render_raw(dir.path, c.name, static_cast<int>(user));
+        EXPECT_EQ(names_left(dir.path), before);
+        if (c.says) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(one_line(run)) << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+            if (c.mode != 0) {
+                EXPECT_EQ(slurp(out), "old");
+            }
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(slurp(out) == two_frames());
+        struct stat now;
+        ASSERT_EQ(stat(out.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, old.st_ino);
+        EXPECT_EQ(now.st_uid, user);
+    }
+}
+
+// A file of several names is written in place too, so every name shows the
+// new bytes; an interrupted run leaves it as it was.
+TEST(InPlace, EveryNameOfAHardLinkedFileShowsTheNewBytes)
+{
+    TempDir dir("in-place");
+    std::ofstream(dir.path / "a") << "old";
+    fs::create_hard_link(dir.path / "a", dir.path / "b");
+    struct stat old;
+    ASSERT_EQ(stat((dir.path / "a").c_str(), &old), 0);
+
+    // Killed during the work, which goes to a file of the temporary directory.
+    const std::string tmpdir = "TMPDIR=" + dir.path.string();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(tmpdir.c_str()));
+    env.push_back(nullptr);
+    const pid_t pid = start_program(in_build("brondavo-render"),
+                                    {"--pack", inputs().path("p.dat"), "--fps", "60", "--raw", "b"}, dir.path,
+                                    -1, env.data());
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(wait_for_temporary(pid, dir.path, true));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_program(pid), 128 + SIGTERM);
+    EXPECT_EQ(slurp(dir.path / "a"), "old");
+
+    const ToolRun run = render_raw(dir.path, "b");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        struct stat st;
+        ASSERT_EQ(stat((dir.path / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, old.st_ino);
+        EXPECT_EQ(st.st_nlink, 2u);
+        EXPECT_TRUE(slurp(dir.path / name) == two_frames());
+    }
+    EXPECT_EQ(names_left(dir.path), (std::vector<std::string>{"a", "b"}));
+}
+
+// A pipe as the pack (`--pack <(cat brondavo.dat)`) is read to its end; a
+// pipe as the module is refused, since the player reads it by name.
+TEST(Pipes, APipeAsThePackIsReadWholeAndAsTheModuleRefused)
+{
+    TempDir dir("pipes");
+    const std::string pack = slurp(inputs().path("p.dat"));
+    struct Case {
+        const char* tool;
+        const char* option;
+        const char* says;  // the refusal, or nullptr
+    };
+    const Case cases[] = {
+        {"brondavo-render", "--pack", nullptr},
+        {"brondavo-capture", "--module", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);  // the read end is the tool's too
+        ASSERT_EQ(fcntl(fds[1], F_SETFD, FD_CLOEXEC), 0);
+        const std::string through = "/proc/self/fd/" + std::to_string(fds[0]);
+        std::vector<std::string> args;
+        if (std::string(c.tool) == "brondavo-render")
+            args = {"--pack", through, "--times", inputs().path("times.txt"), "--raw", "out.raw"};
+        else
+            args = {"--pack", inputs().path("p.dat"), "--module", through, "--to", "0.2", "--out", "out.mp4"};
+        const pid_t pid = start_program(in_build(c.tool), args, dir.path);
+        close(fds[0]);
+        ASSERT_GT(pid, 0);
+        // In pieces, as a pipe delivers; the tool may stop reading early.
+        std::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t at = 0; at < pack.size() && !c.says;) {
+            const ssize_t n = write(fds[1], pack.data() + at, std::min<std::size_t>(5000, pack.size() - at));
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        close(fds[1]);
+        const int status = wait_program(pid);
+        const std::string err = slurp(dir.path / "run.err");
+        if (c.says) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.find(std::string("the module ") + through + " " + c.says), std::string::npos)
+                << err;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << err;
+        EXPECT_TRUE(slurp(dir.path / "out.raw") == two_frames());
+    }
+}
+
+// A full disk (here a file size limit, whose signal is ignored, so that
+// writes fail with EFBIG) is one line from the tool, nothing from libpng.
+TEST(FailedWrites, AreOneLineOfTheToolsOwn)
+{
+    TempDir dir("failed-writes");
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--raw", "out.raw", "cannot write out.raw: "},
+        {"--sheet", "sheet.png", "cannot write sheet.png: "},
+        {"--png", "frames", "cannot write frames/frame_00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const ToolRun run = run_program(
+            "sh",
+            {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\"", "sh", in_build("brondavo-render"), "--pack",
+             inputs().path("p.dat"), "--times", inputs().path("times.txt"), c.option, c.value},
+            dir.path);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(one_line(run)) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": File too large\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("libpng"), std::string::npos) << run.err;
+        EXPECT_EQ(names_left(dir.path), std::vector<std::string>{});
+    }
+}
+
+// An output given twice is a usage error, as with every other option that
+// names one file.
+TEST(CommandLines, AnOutputGivenTwiceIsRefused)
+{
+    TempDir dir("cli-test");
+    const std::vector<std::string> render = {"--pack", inputs().path("p.dat"), "--times",
+                                             inputs().path("times.txt")};
+    struct Case {
+        const char* tool;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"brondavo-compose", {"--out", "x", "--out", "y"}, "--out given twice"},
+        {"brondavo-pack", {"--out", "x", "--out", "y"}, "--out given twice"},
+        {"brondavo-render", {"--raw", "x", "--raw", "y"}, "--raw given twice"},
+        {"brondavo-render", {"--png", "x", "--png=y"}, "--png given twice"},
+        {"brondavo-render", {"--sheet", "x", "--sheet", "y"}, "--sheet given twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.says);
+        std::vector<std::string> args = c.args;
+        if (std::string(c.tool) == "brondavo-render") args.insert(args.begin(), render.begin(), render.end());
+        const ToolRun run = run_program(in_build(c.tool), args, dir.path);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(one_line(run)) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(names_left(dir.path), std::vector<std::string>{});
+    }
 }
 
 // The version the top CMakeLists.txt declares.

@@ -346,6 +346,8 @@ TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
     std::ofstream(dir.path / "late.txt") << "906094\n";
     std::ofstream(dir.path / "junk.txt") << "655\n1e3\n";
     std::ofstream(dir.path / "empty.txt") << "";
+    // A terminal's title sequence and a backslash: shown escaped, never sent raw.
+    std::ofstream(dir.path / "control.txt") << "655\n\x1b]2;owned\x07\\x\xff\n";
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -365,6 +367,8 @@ TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
         {{"--times", "late.txt"}, "906094"},
         {{"--times", "junk.txt"}, "line 2"},
         {{"--times", "empty.txt"}, "no time"},
+        {{"--times", "control.txt"},
+         "line 2 of control.txt: \"\\x1B]2;owned\\x07\\x5Cx\\xFF\" is not a time"},
         {{"--times", "."}, "cannot read"},
         {{"--fps", "60", "--raw"}, "needs a value"},
         {{"--fps", "60", "--frames", "x"}, "unknown option --frames"},

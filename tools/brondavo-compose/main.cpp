@@ -39,7 +39,10 @@ int main(int argc, char** argv)
     enum { out_option };
     const option options[] = {{"out", required_argument, nullptr, out_option}, {nullptr, 0, nullptr, 0}};
     const char* out_path = nullptr;
-    for (int code; (code = next_option(usage, argc, argv, options)) != -1;) out_path = optarg;
+    for (int code; (code = next_option(usage, argc, argv, options)) != -1;) {
+        if (out_path) usage_error(usage, "--out given twice");
+        out_path = optarg;
+    }
     if (!out_path) usage_error(usage, "--out FILE is required");
     cleanup_on_signals(true);
 

@@ -138,7 +138,7 @@ int main(int argc, char** argv)
                      fit.grain_pixels, fit.trials);
     }
     if (args.preview) {
-        if (!write_preview(preview.file)) fail("cannot write " + preview.name + ": " + std::strerror(errno));
+        if (!write_preview(preview.file)) fail("cannot write " + preview.name + ": " + png_failure());
         if (!finish_output(&preview, &error)) fail(error);
     }
     static std::uint8_t rgba[256 * 256 * 4];

@@ -98,12 +98,15 @@ Options parse_options(int argc, char** argv)
                 o.to_given = true;
                 break;
             case raw:
+                if (o.raw) usage_error(usage, "--raw given twice");
                 o.raw = optarg;
                 break;
             case png:
+                if (o.png) usage_error(usage, "--png given twice");
                 o.png = optarg;
                 break;
             case sheet:
+                if (o.sheet) usage_error(usage, "--sheet given twice");
                 o.sheet = optarg;
                 break;
         }
@@ -181,7 +184,7 @@ int main(int argc, char** argv)
             char name[32];
             std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
             if (!write_new_png(output_directory_path(png, name), {rgb, screen_width, screen_height}))
-                fail("cannot write " + png.name + "/" + name + ": " + std::strerror(errno));
+                fail("cannot write " + png.name + "/" + name + ": " + png_failure());
         }
         if (o.sheet) {
             const int slot = sheet_slot(index, kept);
@@ -189,7 +192,7 @@ int main(int argc, char** argv)
         }
     }
     if (o.sheet && !write_png_stream(sheet_file.file, {sheet.rgb.data(), sheet.width, sheet.height}, 9))
-        fail("cannot write " + sheet_file.name + ": " + std::strerror(errno));
+        fail("cannot write " + sheet_file.name + ": " + png_failure());
     if (o.raw && !finish_output(&raw, &error)) fail(error);
     if (o.sheet && !finish_output(&sheet_file, &error)) fail(error);
     if (o.png && !finish_output_directory(&png, &error)) fail(error);

@@ -1,8 +1,10 @@
 #include "tools/common/headless_show.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <lzo/lzo1x.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,35 +25,58 @@ namespace {
 std::uint8_t pack_bytes[pack_file_size];
 std::uint8_t unpacked[pack_unpacked_size];
 
-}  // namespace
-
-bool read_pack(const char* path, std::string* error)
+// Fills `bytes` from the pack, to its end or the block's: a pipe may deliver
+// it in pieces. Only a regular file or a pipe is read; opened without
+// waiting, a FIFO or a device can neither stop the tool for ever nor
+// stand for a pack.
+bool read_pack_bytes(const std::string& name, std::size_t* length, std::string* error)
 {
-    const std::string name = path;
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
         *error = "cannot open the pack " + name + ": " + std::strerror(errno);
         return false;
     }
     struct stat st;
-    if (fstat(file, &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct statfs fs;
+    const bool known = fstat(file, &st) == 0;
+    const bool pipe = known && S_ISFIFO(st.st_mode) && fstatfs(file, &fs) == 0 && fs.f_type == PIPEFS_MAGIC;
+    if (!known || !(S_ISREG(st.st_mode) || pipe)) {
         close(file);
-        *error = "the pack " + name + " is a directory";
+        *error = "the pack " + name +
+                 (known && S_ISDIR(st.st_mode) ? " is a directory" : " is neither a regular file nor a pipe");
         return false;
     }
-    // One read, as the loader reads; what it does not fill stays zero.
-    const ssize_t got = read(file, pack_bytes, sizeof pack_bytes);
-    const int read_errno = errno;
+    fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    std::size_t got = 0;
+    while (got < sizeof pack_bytes) {
+        const ssize_t n = read(file, pack_bytes + got, sizeof pack_bytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = "cannot read the pack " + name + ": " + std::strerror(errno);
+            close(file);
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     close(file);
-    if (got < 0) {
-        *error = "cannot read the pack " + name + ": " + std::strerror(read_errno);
-        return false;
-    }
+    *length = got;
+    return true;
+}
+
+}  // namespace
+
+bool read_pack(const char* path, std::string* error)
+{
+    const std::string name = path;
+    std::size_t got = 0;
+    if (!read_pack_bytes(name, &got, error)) return false;
     if (got == 0) {
         *error = "the pack " + name + " is empty";
         return false;
     }
-    std::memset(pack_bytes + got, 0, sizeof pack_bytes - static_cast<std::size_t>(got));
+    // What the file does not fill stays zero, as for the program's loader.
+    std::memset(pack_bytes + got, 0, sizeof pack_bytes - got);
     if (lzo_init() != LZO_E_OK) {
         *error = "the LZO library cannot start";
         return false;

@@ -13,7 +13,8 @@ constexpr int rgb_frame_bytes = screen_width * screen_height * 3;  // 192,000
 // Reads and unpacks an asset pack into the program's pack area exactly as
 // the program's loader does (the same bytes, a short file's missing tail as
 // zeros), but a fault is reported as "PATH: what is wrong" in `error`
-// instead of ending the process with the program's own message.
+// instead of ending the process with the program's own message. A pipe
+// (`--pack <(...)`) is read to its end; a FIFO or a device is refused.
 bool read_pack(const char* path, std::string* error);
 
 // The stand-in's 320x200 VESA mode of the given depth, found with the mode

@@ -10,15 +10,19 @@
 bool check_module(const char* path, std::string* error)
 {
     const std::string name = std::string("the module ") + path;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO must not stop the tool for ever.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot open " + name + ": " + std::strerror(errno);
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
         close(fd);
-        *error = name + " is a directory";
+        // The player reads the module again from the start, by its name,
+        // which a pipe's bytes would not survive.
+        *error = name + (known && S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file");
         return false;
     }
     static const char magic[] = "Extended Module: ";

@@ -6,28 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "tools/common/cleanup.h"
 #include "tools/common/options.h"
+#include "tools/common/output_place.h"
 
 namespace {
 
-std::string directory_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string leaf_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+constexpr int name_tries = 100;
 
 mode_t creation_mode(mode_t wanted)
 {
@@ -42,30 +30,191 @@ bool fail_with(std::string* error, const std::string& name, const std::string& r
     return false;
 }
 
-// The parent of a file still to be made must be a directory we can enter.
-bool check_parent(const std::string& name, const std::string& target, FileIdentity* identity,
-                  std::string* error)
+std::string descriptor_path(int fd)
 {
-    const std::string dir = directory_of(target);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0) {
-        if (errno == ENOENT) return fail_with(error, name, "the directory " + dir + " does not exist");
-        return fail_with(error, name, dir + ": " + std::strerror(errno));
+    return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+}
+
+void close_directory(int* directory)
+{
+    if (*directory >= 0) close(*directory);
+    *directory = -1;
+}
+
+// A temporary in the target's directory: unnamed where the file system
+// allows (a killed run leaves nothing), else a visible unfinished name.
+int open_beside(Output* out)
+{
+    const int fd = openat(out->directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    for (int i = 0; i < name_tries; ++i) {
+        const std::string name = unfinished_name(out->leaf);
+        const int named =
+            openat(out->directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (named >= 0) {
+            out->named = name;
+            out->temporary = out->directory_path + "/" + name;
+            out->cleanup_slot = cleanup_add(out->temporary.c_str(), false);
+            if (out->cleanup_slot >= 0) return named;
+            close(named);
+            unlinkat(out->directory, name.c_str(), 0);
+            out->named.clear();
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        if (errno != EEXIST) return -1;
     }
-    if (!S_ISDIR(st.st_mode)) return fail_with(error, name, dir + " is not a directory");
-    identity->device = st.st_dev;
-    identity->inode = st.st_ino;
-    identity->name = leaf_of(target);
-    identity->known = true;
+    return -1;
+}
+
+// The work for a file written in place goes to an unnamed file in the
+// temporary directory first.
+int open_work_file()
+{
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string dir = tmpdir && *tmpdir == '/' ? tmpdir : "/tmp";
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string pattern = dir + "/brondavo-work-XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(pattern.c_str());
+    return fd;
+}
+
+// The old file's owner and group where the caller may give them; where it
+// may not, no setuid or setgid bit goes to the new owner.
+void set_final_mode(const Output& out, int fd)
+{
+    if (!out.existed) {
+        fchmod(fd, creation_mode(0666));
+        return;
+    }
+    [[maybe_unused]] const bool given =
+        fchown(fd, out.owner, out.group) == 0 || fchown(fd, static_cast<uid_t>(-1), out.group) == 0;
+    struct stat now;
+    mode_t mode = out.mode & 07777;
+    if (fstat(fd, &now) != 0 || now.st_uid != out.owner || now.st_gid != out.group) mode &= 0777;
+    fchmod(fd, mode);
+}
+
+// An unnamed temporary gets its name under an unfinished one, which then
+// replaces the target in one step.
+bool link_into_place(Output* out, int fd)
+{
+    for (int i = 0; i < name_tries; ++i) {
+        const std::string name = unfinished_name(out->leaf);
+        const std::string path = out->directory_path + "/" + name;
+        const int slot = cleanup_add(path.c_str(), false);
+        bool linked = linkat(fd, "", out->directory, name.c_str(), AT_EMPTY_PATH) == 0;
+        if (!linked && errno != EEXIST)
+            linked = linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), out->directory,
+                            name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!linked) {
+            const int reason = errno;
+            cleanup_forget(slot);
+            if (reason == EEXIST) continue;
+            errno = reason;
+            return false;
+        }
+        const bool renamed = renameat(out->directory, name.c_str(), out->directory, out->leaf.c_str()) == 0;
+        const int reason = errno;
+        if (!renamed) unlinkat(out->directory, name.c_str(), 0);
+        cleanup_forget(slot);
+        errno = reason;
+        return renamed;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// The finished work over the file itself, from its first byte.
+bool copy_in_place(int from, int to)
+{
+    static char buffer[1 << 16];
+    struct stat st;
+    if (fstat(from, &st) != 0) return false;
+    for (off_t at = 0; at < st.st_size;) {
+        const ssize_t got = pread(from, buffer, sizeof buffer, at);
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = pwrite(to, buffer + done, static_cast<std::size_t>(got - done), at + done);
+            if (put < 0) return false;
+            done += put;
+        }
+        at += got;
+    }
+    return ftruncate(to, st.st_size) == 0;
+}
+
+bool open_stream(Output* out, const struct stat& st, bool stream_allowed, std::string* error)
+{
+    if (!stream_allowed) return fail_with(error, out->name, "this output must be a regular file");
+    const int fd = openat(out->directory, out->leaf.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    close_directory(&out->directory);
+    if (fd < 0) return fail_with(error, out->name, std::strerror(errno));
+    struct stat now;
+    if (fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        close(fd);
+        return fail_with(error, out->name, "it changed while it was being opened");
+    }
+    out->file = fdopen(fd, "wb");
+    if (!out->file) {
+        close(fd);
+        return fail_with(error, out->name, std::strerror(errno));
+    }
+    // Two outputs may share a device such as a null device, never a FIFO.
+    out->identity = {st.st_dev, st.st_ino, "", S_ISFIFO(st.st_mode)};
+    out->stream = true;
     return true;
 }
 
-// A leaf name's length limit leaves room for the temporary's additions.
-bool check_leaf(const std::string& name, const std::string& target, std::string* error)
+// The file itself, opened now so that a file the caller cannot write is
+// refused before the work.
+int open_in_place(Output* out, const struct stat& st)
 {
-    if (leaf_of(target).empty()) return fail_with(error, name, "the name ends in /");
-    if (leaf_of(target).size() + 9 > NAME_MAX) return fail_with(error, name, "the name is too long");
-    return true;
+    const int fd = openat(out->directory, out->leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat now;
+    if (fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        close(fd);
+        errno = EAGAIN;
+        return -1;
+    }
+    return fd;
+}
+
+// Where the bytes go while the work runs: a temporary beside the target, or
+// the work file of a target written in place. A file of several names is
+// written in place, so that every name shows the new bytes; but not another
+// user's in a sticky directory, which the kernel would not let the caller
+// open there either.
+int open_temporary(Output* out, const OutputPlace& place, std::string* error)
+{
+    const struct stat& st = place.status;
+    const bool shared =
+        place.exists && st.st_nlink > 1 && !others_file_in_sticky_directory(place.directory_status, st);
+    if (shared) out->in_place = open_in_place(out, st);
+    if (out->in_place < 0) {
+        const int fd = open_beside(out);
+        if (fd >= 0) return fd;
+        if (!place.exists) {
+            fail_with(error, out->name,
+                      "cannot make a file in " + place.directory_path + ": " + std::strerror(errno));
+            return -1;
+        }
+        out->in_place = open_in_place(out, st);
+        if (out->in_place < 0) {
+            fail_with(error, out->name, std::strerror(errno));
+            return -1;
+        }
+    }
+    const int fd = open_work_file();
+    if (fd < 0)
+        fail_with(error, out->name, "cannot make a temporary file: " + std::string(std::strerror(errno)));
+    return fd;
 }
 
 }  // namespace
@@ -92,21 +241,6 @@ FileIdentity input_identity(const char* path)
     return id;
 }
 
-std::string follow_links(const std::string& path)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        char link[PATH_MAX];
-        const ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
-        if (n <= 0) return at;
-        link[n] = 0;
-        at = link[0] == '/' ? std::string(link) : directory_of(at) + "/" + link;
-    }
-    return at;  // a loop: the open that follows reports it
-}
-
 bool open_output(Output* out, const char* name, bool stream_allowed, std::string* error)
 {
     *out = Output{};
@@ -121,49 +255,38 @@ bool open_output(Output* out, const char* name, bool stream_allowed, std::string
         out->stream = out->to_stdout = true;
         return true;
     }
-    out->target = follow_links(name);
-    if (!check_leaf(name, out->target, error)) return false;
-    struct stat st;
-    const bool exists = stat(out->target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return fail_with(error, name, std::strerror(errno));
-    if (exists && S_ISDIR(st.st_mode)) return fail_with(error, name, "it is a directory");
-    if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
-        if (!stream_allowed) return fail_with(error, name, "this output must be a regular file");
-        const int fd = open(out->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return fail_with(error, name, std::strerror(errno));
-        out->file = fdopen(fd, "wb");
-        if (!out->file) {
-            close(fd);
-            return fail_with(error, name, std::strerror(errno));
-        }
-        // Two outputs may share a device such as a null device, never a FIFO.
-        out->identity = {st.st_dev, st.st_ino, "", S_ISFIFO(st.st_mode)};
-        out->stream = true;
-        return true;
-    }
-    if (exists && !S_ISREG(st.st_mode))
+    OutputPlace place;
+    std::string reason;
+    if (!find_output_place(name, false, &place, &reason)) return fail_with(error, name, reason);
+    out->directory = place.directory;
+    out->directory_path = place.directory_path;
+    out->leaf = place.leaf;
+    const struct stat& st = place.status;
+    if (place.exists && !S_ISREG(st.st_mode)) {
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return open_stream(out, st, stream_allowed, error);
+        close_directory(&out->directory);
+        if (S_ISDIR(st.st_mode)) return fail_with(error, name, "it is a directory");
         return fail_with(error, name, "it is neither a regular file nor a FIFO nor a device");
-    if (exists) {
+    }
+    const struct stat& dir = place.directory_status;
+    out->existed = place.exists;
+    if (place.exists) {
         out->identity = {st.st_dev, st.st_ino, "", true};
-    } else if (!check_parent(name, out->target, &out->identity, error)) {
+        out->owner = st.st_uid;
+        out->group = st.st_gid;
+        out->mode = st.st_mode;
+    } else {
+        out->identity = {dir.st_dev, dir.st_ino, place.leaf, true};
+    }
+    const int fd = open_temporary(out, place, error);
+    if (fd < 0) {
+        discard_output(out);
         return false;
     }
-    // mkstemp's name is unpredictable and made with O_EXCL, so nothing
-    // planted beside the target is ever opened.
-    std::string pattern = directory_of(out->target) + "/." + leaf_of(out->target) + ".XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail_with(error, name, "cannot make a file beside it: " + std::string(std::strerror(errno)));
-    out->temporary = pattern;
-    out->cleanup_slot = cleanup_add(out->temporary.c_str(), false);
-    fchmod(fd, exists ? (st.st_mode & 07777) : creation_mode(0666));
+    if (out->temporary.empty()) out->temporary = descriptor_path(fd);
     out->file = fdopen(fd, "wb");
-    if (!out->file || out->cleanup_slot < 0) {
-        if (out->file)
-            std::fclose(out->file);
-        else
-            close(fd);
-        out->file = nullptr;
+    if (!out->file) {
+        close(fd);
         discard_output(out);
         return fail_with(error, name, "cannot set up its temporary file");
     }
@@ -174,36 +297,46 @@ bool finish_output(Output* out, std::string* error)
 {
     if (!out->file) return fail_with(error, out->name, "it is not open");
     bool ok = std::fflush(out->file) == 0;
-    int reason = ok ? 0 : errno;
-    if (!out->to_stdout) {
-        if (std::fclose(out->file) != 0 && ok) {
-            ok = false;
-            reason = errno;
+    if (ok && !out->stream) {
+        const int fd = fileno(out->file);
+        if (out->in_place >= 0) {
+            ok = copy_in_place(fd, out->in_place);
+        } else {
+            set_final_mode(*out, fd);
+            if (out->named.empty()) ok = link_into_place(out, fd);
         }
     }
-    out->file = nullptr;
-    if (ok && !out->temporary.empty() && std::rename(out->temporary.c_str(), out->target.c_str()) != 0) {
+    int reason = ok ? 0 : errno;
+    if (!out->to_stdout && std::fclose(out->file) != 0 && ok) {
         ok = false;
         reason = errno;
     }
-    if (!ok) {
-        discard_output(out);
-        return fail_with(error, out->name, std::strerror(reason));
+    out->file = nullptr;
+    if (ok && !out->named.empty() &&
+        renameat(out->directory, out->named.c_str(), out->directory, out->leaf.c_str()) != 0) {
+        ok = false;
+        reason = errno;
     }
-    cleanup_forget(out->cleanup_slot);
-    out->cleanup_slot = -1;
-    out->temporary.clear();
-    return true;
+    if (ok) {
+        cleanup_forget(out->cleanup_slot);
+        out->cleanup_slot = -1;
+        out->named.clear();
+    }
+    discard_output(out);
+    return ok || fail_with(error, out->name, std::strerror(reason));
 }
 
 void discard_output(Output* out)
 {
     if (out->file && !out->to_stdout) std::fclose(out->file);
     out->file = nullptr;
-    if (!out->temporary.empty()) unlink(out->temporary.c_str());
+    if (!out->named.empty()) unlinkat(out->directory, out->named.c_str(), 0);
+    out->named.clear();
     cleanup_forget(out->cleanup_slot);
     out->cleanup_slot = -1;
-    out->temporary.clear();
+    if (out->in_place >= 0) close(out->in_place);
+    out->in_place = -1;
+    close_directory(&out->directory);
 }
 
 bool open_output_directory(OutputDirectory* dir, const char* name, std::string* error)
@@ -211,36 +344,58 @@ bool open_output_directory(OutputDirectory* dir, const char* name, std::string* 
     *dir = OutputDirectory{};
     dir->name = name;
     if (dir->name == "-") return fail_with(error, name, "a directory of files cannot go to standard output");
-    dir->target = follow_links(name);
-    while (dir->target.size() > 1 && dir->target.back() == '/') dir->target.pop_back();
-    if (!check_leaf(name, dir->target, error)) return false;
-    struct stat st;
-    if (stat(dir->target.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) return fail_with(error, name, "it is not a directory");
+    OutputPlace place;
+    std::string reason;
+    if (!find_output_place(name, true, &place, &reason)) return fail_with(error, name, reason);
+    dir->directory = place.directory;
+    dir->leaf = place.leaf;
+    const struct stat& st = place.status;
+    if (place.exists) {
+        if (!S_ISDIR(st.st_mode)) {
+            close_directory(&dir->directory);
+            return fail_with(error, name, "it is not a directory");
+        }
         // rename() replaces only an empty directory, and an earlier run's
         // files must not pass for this run's.
-        DIR* listing = opendir(dir->target.c_str());
-        if (!listing) return fail_with(error, name, std::strerror(errno));
+        const int fd =
+            openat(dir->directory, dir->leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+        if (!listing) {
+            const int why = errno;
+            if (fd >= 0) close(fd);
+            close_directory(&dir->directory);
+            return fail_with(error, name, std::strerror(why));
+        }
         bool empty = true;
         while (const dirent* entry = readdir(listing))
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) empty = false;
         closedir(listing);
-        if (!empty) return fail_with(error, name, "the directory is not empty; remove it or name a new one");
+        if (!empty) {
+            close_directory(&dir->directory);
+            return fail_with(error, name, "the directory is not empty; remove it or name a new one");
+        }
         dir->identity = {st.st_dev, st.st_ino, "", true};
-    } else if (errno != ENOENT) {
-        return fail_with(error, name, std::strerror(errno));
-    } else if (!check_parent(name, dir->target, &dir->identity, error)) {
-        return false;
+    } else {
+        dir->identity = {place.directory_status.st_dev, place.directory_status.st_ino, place.leaf, true};
     }
-    std::string pattern = directory_of(dir->target) + "/." + leaf_of(dir->target) + ".XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    int made = -1;
+    for (int i = 0; i < name_tries && made != 0; ++i) {
+        dir->named = unfinished_name(dir->leaf);
+        made = mkdirat(dir->directory, dir->named.c_str(), 0700);
+        if (made != 0 && errno != EEXIST) break;
+    }
+    if (made != 0) {
+        const int why = errno;
+        close_directory(&dir->directory);
         return fail_with(error, name,
-                         "cannot make a directory beside it: " + std::string(std::strerror(errno)));
-    chmod(pattern.c_str(), creation_mode(0777));
-    dir->temporary = pattern;
+                         "cannot make a directory beside it: " + std::string(std::strerror(why)));
+    }
+    fchmodat(dir->directory, dir->named.c_str(), creation_mode(0777), 0);
+    dir->temporary = place.directory_path + "/" + dir->named;
     dir->cleanup_slot = cleanup_add(dir->temporary.c_str(), true);
     if (dir->cleanup_slot < 0) {
-        rmdir(dir->temporary.c_str());
+        unlinkat(dir->directory, dir->named.c_str(), AT_REMOVEDIR);
+        close_directory(&dir->directory);
         return fail_with(error, name, "cannot set up its temporary directory");
     }
     return true;
@@ -253,11 +408,11 @@ std::string output_directory_path(const OutputDirectory& dir, const std::string&
 
 bool finish_output_directory(OutputDirectory* dir, std::string* error)
 {
-    if (std::rename(dir->temporary.c_str(), dir->target.c_str()) != 0) {
+    if (renameat(dir->directory, dir->named.c_str(), dir->directory, dir->leaf.c_str()) != 0)
         return fail_with(error, dir->name, std::strerror(errno));
-    }
     cleanup_forget(dir->cleanup_slot);
     dir->cleanup_slot = -1;
+    close_directory(&dir->directory);
     return true;
 }
 
@@ -265,13 +420,11 @@ bool check_directory_place(const char* name, std::string* error)
 {
     if (std::string(name) == "-")
         return fail_with(error, name, "a directory of files cannot go to standard output");
-    const std::string target = follow_links(name);
-    struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) || fail_with(error, name, "it is not a directory");
-    if (errno != ENOENT) return fail_with(error, name, std::strerror(errno));
-    FileIdentity ignored;
-    return check_parent(name, target, &ignored, error);
+    OutputPlace place;
+    std::string reason;
+    if (!find_output_place(name, true, &place, &reason)) return fail_with(error, name, reason);
+    close(place.directory);
+    return !place.exists || S_ISDIR(place.status.st_mode) || fail_with(error, name, "it is not a directory");
 }
 
 bool make_directories(const std::string& path, std::string* error)

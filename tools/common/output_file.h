@@ -1,13 +1,25 @@
 // Where a tool's output goes, decided and checked before the work starts,
 // as Unix tools do it:
-//  - a regular file, or a new name: written to a temporary file created
-//    exclusively beside it, renamed over it when complete, so a failed or
-//    interrupted run leaves the old file as it was;
+//  - a regular file, or a new name: written to an unnamed temporary file in
+//    its directory (or, where the file system has none, one named
+//    NAME.unfinished-XXXXXX) and put in its place when complete, so a failed,
+//    interrupted or killed run leaves the old file as it was; a replaced
+//    file keeps its owner and group where the caller may give them, and
+//    otherwise loses its setuid and setgid bits;
+//  - a file that has several names (hard links), or one in a directory the
+//    caller cannot add to: the work goes to a temporary file elsewhere and
+//    is written over the file itself when complete, as `sh -c 'cat > f'`
+//    would, keeping its inode, its names and its owner;
 //  - a symbolic link: the same for the file it leads to (the link stays);
+//    in a sticky world-writable directory a link is followed only when it
+//    is the caller's or the directory owner's, the rule the kernel applies
+//    with fs.protected_symlinks, so another user's link cannot aim a tool at
+//    a file of the caller's;
 //  - "-", a FIFO or a character device: written to directly, as a stream,
 //    where the output may be one;
 //  - a directory, a missing parent directory, anything else: refused.
-// Every message names the path and the reason.
+// The name is resolved once: everything after works from its real directory,
+// held open. Every message names the path and the reason.
 #pragma once
 
 #include <sys/types.h>
@@ -35,13 +47,25 @@ void refuse_same(const ToolUsage& usage, const FileIdentity& a, const std::strin
 FileIdentity input_identity(const char* path);
 
 struct Output {
-    std::string name;       // as given, for messages
-    std::string target;     // the file finally written: name, or the end of its links
-    std::string temporary;  // the file being written, for a regular target
+    std::string name;  // as given, for messages
+    // A path that opens the file being written, for a child process that
+    // writes it itself (an encoder); empty for a stream.
+    std::string temporary;
     std::FILE* file = nullptr;
     bool stream = false;     // written directly: "-", a FIFO or a device
     bool to_stdout = false;  // "-"
     FileIdentity identity;
+
+    // How the file is put in place (output_file.cpp's own).
+    int directory = -1;          // the target's real directory
+    std::string directory_path;  // its path, for the clean-up
+    std::string leaf;            // the target's name in it
+    std::string named;           // a named temporary's name there, if any
+    int in_place = -1;           // the target itself, written over at the end
+    bool existed = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
     int cleanup_slot = -1;
 };
 
@@ -49,19 +73,21 @@ struct Output {
 // Streams are refused unless `stream_allowed`; "-" is refused on a terminal
 // when the bytes are not text.
 bool open_output(Output* out, const char* name, bool stream_allowed, std::string* error);
-// Flushes and closes; a temporary file is then renamed over its target.
+// Flushes and puts the file in place (a stream is closed).
 bool finish_output(Output* out, std::string* error);
-// Closes and removes the temporary file, leaving the target as it was.
+// Closes and drops the temporary file, leaving the target as it was.
 void discard_output(Output* out);
 
-// A directory of files made by one run (frames, say): built under a
-// temporary name beside it and renamed into place when complete. It must
-// not exist yet or be empty, so no earlier run's files mix with the new.
+// A directory of files made by one run (frames, say): built under the name
+// NAME.unfinished-XXXXXX beside it and renamed into place when complete. It
+// must not exist yet or be empty, so no earlier run's files mix with the new.
 struct OutputDirectory {
     std::string name;
-    std::string target;
-    std::string temporary;
+    std::string temporary;  // the directory being filled
     FileIdentity identity;
+    int directory = -1;  // the real directory it goes into
+    std::string leaf;
+    std::string named;  // the temporary's name there
     int cleanup_slot = -1;
 };
 
@@ -70,13 +96,9 @@ bool open_output_directory(OutputDirectory* dir, const char* name, std::string* 
 std::string output_directory_path(const OutputDirectory& dir, const std::string& leaf);
 bool finish_output_directory(OutputDirectory* dir, std::string* error);
 
-// A directory a tool adds files to: an existing directory (through links),
-// or a new name in an existing one.
+// A directory a tool adds files to: an existing directory (through links,
+// as far as the rule above follows them), or a new name in an existing one.
 bool check_directory_place(const char* name, std::string* error);
-
-// What a path leads to through its symbolic links (the target of the last
-// one, which need not exist); the path itself when it is no link.
-std::string follow_links(const std::string& path);
 
 // Makes `path` and its missing parents, as mkdir -p; a message on failure.
 bool make_directories(const std::string& path, std::string* error);

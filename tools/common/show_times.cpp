@@ -27,6 +27,28 @@ FrameRange frame_range(int frames_per_second, std::int32_t from, std::int32_t to
     return range;
 }
 
+namespace {
+
+// A line as a message shows it: printable ASCII as it is, every other byte
+// (a terminal's control sequences, say) and the backslash as \xHH.
+std::string shown_line(const std::string& line)
+{
+    std::string shown;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            shown += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 bool read_times_file(const char* path, std::vector<std::int32_t>* times, std::string* error)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -52,7 +74,7 @@ bool read_times_file(const char* path, std::vector<std::int32_t>* times, std::st
         ++line_number;
         std::int64_t t = 0;
         if (!parse_integer(line, 0, show_end - 1, &t)) {
-            *error = "line " + std::to_string(line_number) + " of " + path + ": \"" + line +
+            *error = "line " + std::to_string(line_number) + " of " + path + ": \"" + shown_line(line) +
                      "\" is not a time 0 <= T < " + std::to_string(show_end);
             ok = false;
             break;

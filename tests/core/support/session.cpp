@@ -118,7 +118,8 @@ bool start_session(Session* s, const std::string& display, const char* input)
 {
     if (openpty(&s->master, &s->slave, nullptr, nullptr, nullptr) != 0) return false;
     tcgetattr(s->slave, &s->initial);
-    const std::string dir = run_directory();
+    const std::string program = run_directory() + "/brondavo";
+    const std::string dir = s->directory.empty() ? run_directory() : s->directory;
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -147,7 +148,14 @@ bool start_session(Session* s, const std::string& display, const char* input)
         // tests at once.
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        execl("./brondavo", "brondavo", static_cast<char*>(nullptr));
+        for (const std::string& change : s->environment) {
+            const std::size_t equals = change.find('=');
+            if (equals == std::string::npos)
+                unsetenv(change.c_str());
+            else
+                setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+        }
+        execl(program.c_str(), "brondavo", static_cast<char*>(nullptr));
         _exit(127);
     }
     s->pid = pid;

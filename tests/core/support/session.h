@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The directory holding brondavo, brondavo.dat and brondavo.xm: the build
 // directory, or BRONDAVO_RUN_DIR when set (to try another build).
@@ -23,6 +24,11 @@ bool start_x_server(XServer* server);  // Xvfb -displayfd, 1024x768
 void stop_x_server(XServer* server);
 
 struct Session {
+    // Set before the start: where the program runs (run_directory() when
+    // empty), and what changes in its environment ("NAME=value" sets NAME,
+    // "NAME" alone removes it).
+    std::string directory;
+    std::vector<std::string> environment;
     pid_t pid = -1;
     int master = -1;
     int slave = -1;      // kept open by the test, to look at the terminal's settings
@@ -31,7 +37,7 @@ struct Session {
     bool exited = false;
     int status = 0;
 };
-// Starts brondavo in run_directory() on a new pseudo-terminal; display may be
+// Starts run_directory()'s brondavo on a new pseudo-terminal; display may be
 // empty (no X server at all). With `input` set, standard input is that file
 // instead of the terminal.
 bool start_session(Session* session, const std::string& display, const char* input = nullptr);
