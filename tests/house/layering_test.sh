@@ -27,9 +27,13 @@ cases = {
     "scenes: of music only the volume byte": (
         ["music/music_volume.h", "fpu/fpu_real.h"],
         ["music/music.h", "music/music_offline.h", "music/sound_blaster.h"]),
+    "core: the headless host and the show machine are the tools'": (
+        ["platform/pc_timer.h", "platform/command_line.h"], ["platform/headless.h", "platform/show_machine.h"]),
+    "scenes: the headless host and the show machine are the tools'": (
+        "assets/images.h", ["platform/headless.h", "platform/show_machine.h"]),
     "tools": (
         ["core/program_flow.h", "scenes/frame.h", "music/music.h", "video/present.h", "assets/images.h",
-         "fpu/extended.h", "platform/headless.h", "tools/common/options.h"],
+         "fpu/extended.h", "platform/headless.h", "platform/show_machine.h", "tools/common/options.h"],
         ["platform/pc/machine.h", "platform/native/display_window.h", "tests/common/noise.h", "SDL.h"]),
 }
 

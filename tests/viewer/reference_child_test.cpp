@@ -63,8 +63,10 @@ TEST(ReferenceChild, FillsTheStoreThisProcessWouldFillAndHoldsNothingOfItsParent
     ASSERT_GT(pid, 0);
 
     // Its own process group; standard streams on /dev/null, the store as
-    // descriptor 3, nothing else.
+    // descriptor 3, nothing else. Looked at once it runs the show: while it
+    // starts, the loader holds the libraries it maps open for a moment.
     EXPECT_EQ(getpgid(pid), pid);
+    ASSERT_TRUE(eventually([&] { return machine.progress().frames_ready > 0; }));
     std::set<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
         descriptors.insert(entry.path().filename().string() + " " +
