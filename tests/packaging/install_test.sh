@@ -52,13 +52,38 @@ check_installed_tree() {
 }
 
 echo "install into a DESTDIR"
-DESTDIR="$scratch/destdir" cmake --install "$build_dir" --prefix /usr >"$scratch/install.log" ||
-    fail "cmake --install: $(cat "$scratch/install.log")"
+# As the component the install rules are in, whose manifest is a file of
+# its own: an install_manifest.txt of the user's stays as it was.
+manifest="$build_dir/install_manifest_Unspecified.txt"
+DESTDIR="$scratch/destdir" cmake --install "$build_dir" --prefix /usr --strip --component Unspecified \
+    >"$scratch/install.log" || fail "cmake --install: $(cat "$scratch/install.log")"
 check_installed_tree "$scratch/destdir/usr"
+for program in "$scratch"/destdir/usr/bin/*; do
+    if readelf -S "$program" | grep -q ' \.comment '; then fail "--strip left $program its .comment section"; fi
+done
 desktop-file-validate "$scratch/destdir/usr/share/applications/org.brondavo.Brondavo.desktop" ||
     fail "desktop-file-validate"
 appstreamcli validate --no-net "$scratch/destdir/usr/share/metainfo/org.brondavo.Brondavo.metainfo.xml" \
     >"$scratch/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+
+echo "uninstall what the install's manifest lists"
+DESTDIR="$scratch/destdir" cmake -D manifest="$manifest" -P "$source_dir/cmake/uninstall.cmake" \
+    >"$scratch/uninstall.log" 2>&1 || fail "uninstall: $(cat "$scratch/uninstall.log")"
+left=$(find "$scratch/destdir" ! -type d)
+[ -z "$left" ] || fail "uninstall left $left"
+for dir in share/brondavo share/doc/brondavo; do
+    [ ! -e "$scratch/destdir/usr/$dir" ] || fail "uninstall left $dir"
+done
+[ ! -e "$manifest" ] || fail "uninstall left its manifest"
+# cpack's manifest names the package's own paths: what a package owns is
+# apt's to remove. (A directory, which the uninstall could not remove anyway.)
+echo /usr/share/doc/dpkg >"$scratch/package_manifest.txt"
+if cmake -D manifest="$scratch/package_manifest.txt" -P "$source_dir/cmake/uninstall.cmake" \
+    >"$scratch/uninstall.log" 2>&1; then
+    fail "uninstall went ahead over a package's files"
+fi
+grep -q "belong to the Debian package dpkg" "$scratch/uninstall.log" ||
+    fail "uninstall did not name the package: $(cat "$scratch/uninstall.log")"
 
 echo "the Debian package"
 (cd "$build_dir" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) ||
@@ -67,8 +92,11 @@ deb=$(ls "$scratch"/package/brondavo_*.deb 2>/dev/null | head -n 1)
 if [ -n "$deb" ]; then
     dpkg-deb -x "$deb" "$scratch/root"
     check_installed_tree "$scratch/root/usr"
-    lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian: $(cat "$scratch/lintian.log")"
-    grep '^[EW]:' "$scratch/lintian.log" || true
+    # Every tag, down to the pedantic and the informational ones, with no
+    # override: as root lintian only warns that it runs as root.
+    lintian --pedantic -I "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian exited $?"
+    grep -v '^running with root privileges is not recommended!$' "$scratch/lintian.log" >"$scratch/lintian.tags" || true
+    if [ -s "$scratch/lintian.tags" ]; then fail "lintian --pedantic -I: $(cat "$scratch/lintian.tags")"; fi
 else
     fail "cpack made no .deb"
 fi
