@@ -30,10 +30,14 @@ check_installed_tree() {
     for f in bin/brondavo bin/brondavo-render bin/brondavo-capture bin/brondavo-pack bin/brondavo-compose \
         share/brondavo/brondavo.dat share/brondavo/brondavo.xm \
         share/applications/org.brondavo.Brondavo.desktop share/metainfo/org.brondavo.Brondavo.metainfo.xml \
-        share/brondavo/brondavo-icon.bmp share/icons/hicolor/16x16/apps/brondavo.png \
-        share/icons/hicolor/256x256/apps/brondavo.png \
+        share/brondavo/brondavo-icon.bmp share/icons/hicolor/scalable/apps/brondavo.svg \
         share/man/man6/brondavo.6.gz share/doc/brondavo/copyright; do
         [ -e "$root/$f" ] || fail "$root: $f is not installed"
+    done
+    for size in 16 22 24 32 48 64 128 256 512; do
+        icon="$root/share/icons/hicolor/${size}x$size/apps/brondavo.png"
+        file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
+            fail "$root: the $size-pixel icon is not installed: $(file "$icon")"
     done
     out=$(run_from_home "$(basename "$root")" "$root/bin/brondavo") || fail "$root/bin/brondavo exited $?"
     case "$out" in

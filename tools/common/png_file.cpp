@@ -6,10 +6,23 @@
 
 #include <csetjmp>
 
+namespace {
+
+// libpng's own handlers print to standard error; the caller's one line,
+// with errno's reason, says it all.
+[[noreturn]] void jump_back(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void no_warning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 // Kept free of anything with a destructor: libpng reports errors by longjmp.
 bool write_png_stream(std::FILE* file, const PngPicture& picture, int level, bool quick)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_back, no_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
