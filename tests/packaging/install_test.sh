@@ -1,9 +1,11 @@
 #!/bin/sh
 # The installed show as a user meets it: `cmake --install` into a DESTDIR and
 # the Debian package unpacked into a scratch root, each started from a home
-# directory of its own with no display, finds its data; the desktop entry
-# and the AppStream metadata validate; lintian finds no error in the
-# package; and the build configures without the test libraries.
+# directory of its own with no display, finds its data; the icons are there
+# at every size; the desktop entry and the AppStream metadata validate, and
+# the metadata's screenshots are in docs/; a stripped install uninstalls
+# cleanly; lintian finds nothing to say about the package, not even
+# pedantically; and the build configures without the test libraries.
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -eu
 source_dir=$1
@@ -67,8 +69,23 @@ for program in "$scratch"/destdir/usr/bin/*; do
 done
 desktop-file-validate "$scratch/destdir/usr/share/applications/org.brondavo.Brondavo.desktop" ||
     fail "desktop-file-validate"
-appstreamcli validate --no-net "$scratch/destdir/usr/share/metainfo/org.brondavo.Brondavo.metainfo.xml" \
-    >"$scratch/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+metainfo="$scratch/destdir/usr/share/metainfo/org.brondavo.Brondavo.metainfo.xml"
+# Pedantic too; the one hint kept is the capital of the reverse-DNS name's
+# last part, the usual form of such names, which stores and docks know.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+if grep '^[EWIP]:' "$scratch/appstream.log" | grep -qv 'cid-contains-uppercase-letter'; then
+    fail "appstreamcli validate --pedantic: $(cat "$scratch/appstream.log")"
+fi
+# Every screenshot is a picture in docs/ of the size the metadata gives.
+sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://brondavo.org/docs/\([^<]*\)</image>.*|\1 \2 \3|p' \
+    "$metainfo" >"$scratch/screenshots"
+[ "$(wc -l <"$scratch/screenshots")" -eq "$(grep -c '<image' "$metainfo")" ] ||
+    fail "a screenshot is not a sized picture in docs/"
+while read -r width height name; do
+    file "$source_dir/docs/$name" | grep -q "PNG image data, $width x $height," ||
+        fail "screenshot $name is not ${width}x$height: $(file "$source_dir/docs/$name")"
+done <"$scratch/screenshots"
 
 echo "uninstall what the install's manifest lists"
 DESTDIR="$scratch/destdir" cmake -D manifest="$manifest" -P "$source_dir/cmake/uninstall.cmake" \
