@@ -14,8 +14,10 @@ height=1200
 for tool in Xvfb xdotool ffmpeg; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (./setup.sh test)" >&2; exit 1; }
 done
-[ -x "$build/brondavo" ] && [ -f "$build/brondavo.dat" ] ||
-    { echo "screenshots: build the show first (./play.sh or ./test.sh)" >&2; exit 1; }
+if [ ! -x "$build/brondavo" ] || [ ! -f "$build/brondavo.dat" ]; then
+    echo "screenshots: build the show first (./play.sh or ./test.sh)" >&2
+    exit 1
+fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
