@@ -44,6 +44,14 @@ std::string icon_file(int size)
     return "icons/" + n + "x" + n + "/apps/brondavo.png";
 }
 
+// The build's icon of that size; empty unless it is size x size.
+std::vector<std::uint8_t> read_icon(int size)
+{
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> icon = read_png_rgba(in_build(icon_file(size).c_str()), &w, &h);
+    return w == size && h == size ? icon : std::vector<std::uint8_t>{};
+}
+
 // The pixel of the icon that holds the geometry's point (x, y).
 const std::uint8_t* pixel_at(const std::vector<std::uint8_t>& icon, int size, double x, double y)
 {
@@ -55,10 +63,8 @@ TEST(Icons, EverySizeShowsTheRingTheSkyAndAnOpenMonogram)
 {
     for (const int size : sizes) {
         SCOPED_TRACE(size);
-        int w = 0, h = 0;
-        const std::vector<std::uint8_t> icon = read_png_rgba(in_build(icon_file(size).c_str()), &w, &h);
-        ASSERT_EQ(w, size);
-        ASSERT_EQ(h, size);
+        const std::vector<std::uint8_t> icon = read_icon(size);
+        ASSERT_EQ(icon.size(), 4u * size * size);
         for (const int corner : {0, size - 1, size * (size - 1), size * size - 1})
             EXPECT_EQ(icon[4 * corner + 3], 0);
         const struct {
@@ -94,9 +100,8 @@ TEST(Icons, TheEdgeIsAntialiasedAndSharpAtEverySize)
 {
     for (const int size : sizes) {
         SCOPED_TRACE(size);
-        int w = 0, h = 0;
-        const std::vector<std::uint8_t> icon = read_png_rgba(in_build(icon_file(size).c_str()), &w, &h);
-        ASSERT_EQ(w, size);
+        const std::vector<std::uint8_t> icon = read_icon(size);
+        ASSERT_EQ(icon.size(), 4u * size * size);
         int partial = 0;
         for (int i = 0; i < size * size; ++i) partial += icon[4 * i + 3] > 0 && icon[4 * i + 3] < 255;
         const double circumference = 2 * M_PI * (21.75 / design) * size;
@@ -121,11 +126,11 @@ TEST(Icons, TheSvgDrawsThePicturesOfThePngs)
             "rsvg-convert", {"-w", n, "-h", n, "-o", out, in_build("icons/scalable/apps/brondavo.svg")},
             dir.path);
         ASSERT_EQ(run.status, 0) << "rsvg-convert (librsvg2-bin, ./setup.sh test installs it): " << run.err;
-        int w = 0, h = 0, pw = 0, ph = 0;
+        int w = 0, h = 0;
         const std::vector<std::uint8_t> svg = read_png_rgba(out, &w, &h);
-        const std::vector<std::uint8_t> png = read_png_rgba(in_build(icon_file(c.size).c_str()), &pw, &ph);
+        const std::vector<std::uint8_t> png = read_icon(c.size);
         ASSERT_EQ(w, c.size);
-        ASSERT_EQ(pw, c.size);
+        ASSERT_EQ(png.size(), 4u * c.size * c.size);
         double sum = 0;
         int worst = 0;
         for (int i = 0; i < c.size * c.size; ++i)
@@ -149,9 +154,8 @@ TEST(Icons, TheWindowIconLoadsInSdlWithItsAlpha)
     ASSERT_NE(bmp, nullptr);
     ASSERT_EQ(bmp->w, 64);
     ASSERT_EQ(bmp->h, 64);
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> png = read_png_rgba(in_build(icon_file(64).c_str()), &w, &h);
-    ASSERT_EQ(w, 64);
+    const std::vector<std::uint8_t> png = read_icon(64);
+    ASSERT_EQ(png.size(), 4u * 64 * 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const auto* p = static_cast<const std::uint8_t*>(bmp->pixels) + y * bmp->pitch + 4 * x;

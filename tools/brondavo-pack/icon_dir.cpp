@@ -88,48 +88,28 @@ bool open_icon_tree(IconTree* tree, const char* name, std::string* error)
     tree->target = follow_links(name);
     while (tree->target.size() > 1 && tree->target.back() == '/') tree->target.pop_back();
     tree->target_exists = entry_at(tree->target) == Entry::directory;
-    std::string pattern;
-    if (tree->target_exists) {
-        // What is there must take the new files: directories where the
-        // tree has directories, writable where a part is moved in, and at
-        // most an older icon where an icon goes.
-        for (const std::string& file : icon_tree_files()) {
-            std::string at = tree->target;
-            std::size_t start = 0;
-            for (std::size_t slash; (slash = file.find('/', start)) != std::string::npos; start = slash + 1) {
-                const std::string part = tree->target + "/" + file.substr(0, slash);
-                const Entry e = entry_at(part);
-                if (e == Entry::missing) break;
-                if (e != Entry::directory) return fail_with(error, name, part + " is not a directory");
-                at = part;
-            }
-            const std::string icon = tree->target + "/" + file;
-            const Entry e = entry_at(icon);
-            if (e != Entry::missing && e != Entry::file)
-                return fail_with(error, name, icon + " is not a regular file");
-            if (access(at.c_str(), W_OK | X_OK) != 0)
-                return fail_with(error, name, at + ": " + std::strerror(errno));
+    if (!tree->target_exists) return open_output_directory(&tree->staging, name, error);
+    // What is there must take the new files: directories where the tree
+    // has directories, writable where a part is moved in, and at most an
+    // older icon where an icon goes.
+    for (const std::string& file : icon_tree_files()) {
+        std::string at = tree->target;
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = file.find('/', start)) != std::string::npos; start = slash + 1) {
+            const std::string part = tree->target + "/" + file.substr(0, slash);
+            const Entry e = entry_at(part);
+            if (e == Entry::missing) break;
+            if (e != Entry::directory) return fail_with(error, name, part + " is not a directory");
+            at = part;
         }
-        pattern = tree->target + "/.brondavo-icons.XXXXXX";
-    } else {
-        const std::size_t slash = tree->target.find_last_of('/');
-        pattern = slash == std::string::npos
-                      ? "." + tree->target + ".XXXXXX"
-                      : tree->target.substr(0, slash + 1) + "." + tree->target.substr(slash + 1) + ".XXXXXX";
+        const std::string icon = tree->target + "/" + file;
+        const Entry e = entry_at(icon);
+        if (e != Entry::missing && e != Entry::file)
+            return fail_with(error, name, icon + " is not a regular file");
+        if (access(at.c_str(), W_OK | X_OK) != 0)
+            return fail_with(error, name, at + ": " + std::strerror(errno));
     }
-    if (!mkdtemp(pattern.data()))
-        return fail_with(error, name,
-                         "cannot make a directory in its place: " + std::string(std::strerror(errno)));
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(pattern.c_str(), 0777 & ~mask);
-    tree->temporary = pattern;
-    tree->cleanup_slot = cleanup_add(tree->temporary.c_str(), true);
-    if (tree->cleanup_slot < 0) {
-        rmdir(tree->temporary.c_str());
-        return fail_with(error, name, "cannot set up its temporary directory");
-    }
-    return true;
+    return open_output_directory(&tree->staging, (tree->target + "/.brondavo-icons").c_str(), error);
 }
 
 bool write_icon_tree(IconTree* tree, std::string* error)
@@ -137,7 +117,7 @@ bool write_icon_tree(IconTree* tree, std::string* error)
     static std::uint8_t rgba[largest_icon_size * largest_icon_size * 4];
     const std::vector<std::string> files = icon_tree_files();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string path = tree->temporary + "/" + files[i];
+        const std::string path = output_directory_path(tree->staging, files[i]);
         if (!make_directories(path.substr(0, path.rfind('/')), error)) return false;
         bool written;
         if (i < std::size(icon_sizes)) {
@@ -153,21 +133,16 @@ bool write_icon_tree(IconTree* tree, std::string* error)
     }
     // Into place: the whole tree when DIR is new; else each part DIR lacks,
     // or the icon itself over the older one.
-    if (!tree->target_exists) {
-        if (std::rename(tree->temporary.c_str(), tree->target.c_str()) != 0)
-            return fail_with(error, tree->name, std::strerror(errno));
-        cleanup_forget(tree->cleanup_slot);
-        return true;
-    }
+    if (!tree->target_exists) return finish_output_directory(&tree->staging, error);
     for (const std::string& file : files) {
         std::string part = first_missing(tree->target, file);
         if (part.empty()) part = file;
-        const std::string from = tree->temporary + "/" + part, to = tree->target + "/" + part;
+        const std::string from = output_directory_path(tree->staging, part), to = tree->target + "/" + part;
         if (std::rename(from.c_str(), to.c_str()) != 0)
             return fail_with(error, tree->name, to + ": " + std::strerror(errno));
     }
     std::error_code ignored;
-    std::filesystem::remove_all(tree->temporary, ignored);
-    cleanup_forget(tree->cleanup_slot);
+    std::filesystem::remove_all(tree->staging.temporary, ignored);
+    cleanup_forget(tree->staging.cleanup_slot);
     return true;
 }

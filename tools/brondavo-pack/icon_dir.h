@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
+
 struct IconTree {
-    std::string name;       // as given, for messages
-    std::string target;     // DIR through its links
-    std::string temporary;  // the tree being filled
+    std::string name;    // as given, for messages
+    std::string target;  // DIR through its links
     bool target_exists = false;
-    int cleanup_slot = -1;
+    // The tree being filled: DIR's own temporary when DIR is new, else a
+    // scratch directory inside DIR, on DIR's file system.
+    OutputDirectory staging;
 };
 
 // The files of the tree, relative to DIR.
