@@ -15,8 +15,8 @@ namespace {
 // and falls only on the sky.
 constexpr double design = 48, centre = 24;
 constexpr double stroke = 4.5;
-constexpr double ring_radius = 18.75;             // the ring's centre line
-constexpr double rim_radius = ring_radius + 3.0;  // the bronze edge outside it
+constexpr double ring_radius = 18.75;                           // the ring's centre line
+constexpr double rim_radius = ring_radius + stroke / 2 + 0.75;  // the bronze edge outside it
 constexpr double stem_x = 17.75, top_y = 13.5, middle_y = 23.5, bottom_y = 34.5;
 constexpr double upper_bowl_x = 24.25, lower_bowl_x = 24.75;  // where the bowls turn
 constexpr double shadow_dx = 0.6, shadow_dy = 0.9, shadow_opacity = 0.45;
