@@ -114,9 +114,17 @@ if [ -n "$deb" ]; then
     dpkg-deb -x "$deb" "$scratch/root"
     check_installed_tree "$scratch/root/usr"
     # Every tag, down to the pedantic and the informational ones, with no
-    # override: as root lintian only warns that it runs as root.
+    # override: as root lintian only warns that it runs as root. A
+    # sanitizer build goes without Debian's hardening flags (as does one
+    # with BRONDAVO_DEBIAN_FLAGS off): there, lintian's hints that the
+    # programs lack them are expected.
     lintian --pedantic -I "$deb" >"$scratch/lintian.log" 2>&1 || fail "lintian exited $?"
-    grep -v '^running with root privileges is not recommended!$' "$scratch/lintian.log" >"$scratch/lintian.tags" || true
+    expected='^running with root privileges is not recommended!$'
+    if grep -q '^BRONDAVO_SANITIZE:STRING=.' "$build_dir/CMakeCache.txt" ||
+        grep -q '^BRONDAVO_DEBIAN_FLAGS:BOOL=OFF$' "$build_dir/CMakeCache.txt"; then
+        expected="$expected|^I: brondavo: hardening-no-(bindnow|fortify-functions) "
+    fi
+    grep -Ev "$expected" "$scratch/lintian.log" >"$scratch/lintian.tags" || true
     if [ -s "$scratch/lintian.tags" ]; then fail "lintian --pedantic -I: $(cat "$scratch/lintian.tags")"; fi
 else
     fail "cpack made no .deb"
