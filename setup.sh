@@ -10,7 +10,7 @@ set -eu
 show_packages="build-essential cmake pkg-config liblzo2-dev libmikmod-dev libsdl2-dev libpng-dev"
 test_packages="$show_packages git clang-format libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool x11-utils openmpt123 xmp sox python3-lzo ffmpeg jq
-desktop-file-utils appstream lintian dpkg-dev file"
+desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin"
 # Debian's emscripten (3.1.6), dpkg-dev for unpacking source packages,
 # chromium and a DevTools client for the browser tests.
 web_packages="$show_packages emscripten dpkg-dev python3 chromium python3-websocket"

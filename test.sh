@@ -1,5 +1,7 @@
 #!/bin/sh
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test. The build is quiet, its output kept
+# in DIR/build.log (the end of it shown when it fails); the tests' run is
+# printed, on a terminal as one line that counts them.
 #   ./test.sh                          plain build (build/)
 #   ./test.sh --sanitize=address,undefined   (build-asan/)
 #   ./test.sh --sanitize=thread              (build-tsan/)
@@ -22,14 +24,21 @@ case "$sanitize" in
 esac
 
 ./setup.sh test
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE="$sanitize" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+mkdir -p "$dir"
+log=$dir/build.log
+echo "test: building $dir/ (its output in $log)"
+if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE="$sanitize" &&
+    cmake --build "$dir" -j "$(nproc)"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "test: the build failed; its whole output is in $log" >&2
+    exit 1
+fi
 export ASAN_OPTIONS="abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/leak_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # shellcheck disable=SC2086
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900 $exclude
+ctest --test-dir "$dir" --output-on-failure --progress -j "$(nproc)" --timeout 900 $exclude
 
 # The web build (plain run only): builds build-web/, checks it against the
 # native build under Node.js and plays it in headless chromium.

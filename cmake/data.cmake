@@ -5,10 +5,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/brondavo.dat ${CMAKE_BINARY_DIR}/p
   DEPENDS brondavo-pack
   COMMENT "Drawing and packing brondavo.dat")
 add_custom_target(asset_pack ALL DEPENDS ${CMAKE_BINARY_DIR}/brondavo.dat)
-# The application icon, drawn by the pack tool from the show's logo: the
-# hicolor PNG sizes for installing and the BMP the window shows.
-set(icon_sizes 16 22 24 32 48 64 128 256)
-set(icon_files ${CMAKE_BINARY_DIR}/brondavo-icon.bmp)
+# The application icon, drawn by the pack tool from the emblem's geometry:
+# the hicolor tree for installing (every PNG size and the scalable SVG) and
+# the BMP the window shows.
+set(icon_sizes 16 22 24 32 48 64 128 256 512)
+set(icon_files ${CMAKE_BINARY_DIR}/brondavo-icon.bmp ${CMAKE_BINARY_DIR}/icons/scalable/apps/brondavo.svg)
 foreach(size IN LISTS icon_sizes)
   list(APPEND icon_files ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/brondavo.png)
 endforeach()

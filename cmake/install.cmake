@@ -2,8 +2,22 @@
 # The show is installed as an ordinary program, bin/ and share/brondavo/,
 # not under games/: it has no game play, and its tools are command-line
 # programs that belong on every PATH.
-install(TARGETS brondavo brondavo-render brondavo-capture brondavo-pack brondavo-compose
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(installed_programs brondavo brondavo-render brondavo-capture brondavo-pack brondavo-compose)
+install(TARGETS ${installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`cmake --install --strip`, and the package) strips as
+# Debian's dh_strip does: the compilers' .comment and .note sections go
+# with the symbols.
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+  foreach(program IN ITEMS ${installed_programs})
+    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${path}\"
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"cannot strip \${path}\")
+    endif()
+  endforeach()
+endif()")
 install(FILES ${CMAKE_BINARY_DIR}/brondavo.dat ${CMAKE_BINARY_DIR}/brondavo.xm
         DESTINATION ${CMAKE_INSTALL_DATADIR}/brondavo)
 install(FILES ${CMAKE_BINARY_DIR}/brondavo-icon.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/brondavo)
@@ -36,3 +50,9 @@ foreach(source IN ITEMS ${CMAKE_SOURCE_DIR}/packaging/brondavo.6 ${tool_man_page
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `cmake --build build --target uninstall` removes what the last
+# `cmake --install` put in place (install_manifest.txt lists it).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -D manifest=${CMAKE_BINARY_DIR}/install_manifest.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -146,18 +147,29 @@ public:
     {
         thread_ = std::thread([this] {
             const int fd = open(path_.c_str(), O_RDONLY);
-            if (fd < 0) return;
+            if (fd < 0) {
+                done_ = true;
+                return;
+            }
             char buffer[65536];
             for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
                 got_.append(buffer, static_cast<std::size_t>(n));
             close(fd);
+            done_ = true;
         });
     }
-    // The bytes read; a writer is opened first in case the tool never did.
+    // The bytes read; a writer is opened first in case the tool never did,
+    // once the thread waits in its open (until then there is no reader).
     std::string finish()
     {
-        const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) close(fd);
+        while (!done_) {
+            const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                close(fd);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         thread_.join();
         return got_;
     }
@@ -165,6 +177,7 @@ public:
 private:
     fs::path path_;
     std::string got_;
+    std::atomic<bool> done_ = false;
     std::thread thread_;
 };
 
@@ -252,7 +265,9 @@ void check_output(const ToolOutput& t, Kind kind, const std::string& reference)
     if (t.needs_ffmpeg) {
         EXPECT_TRUE(is_mp4(got));
     } else if (kind == Kind::directory) {  // icons added beside what was there
-        EXPECT_TRUE(got == reference + "keep\nkeep") << "the icons and what was there";
+        EXPECT_EQ(slurp(out / "keep"), "keep");
+        fs::remove(out / "keep");
+        EXPECT_TRUE(contents(out) == reference) << "the icons beside what was there";
     } else {
         EXPECT_TRUE(got == reference)
             << "the output differs: " << got.size() << " bytes, not " << reference.size();

@@ -5,7 +5,15 @@
 # chromium (tests/web/browser_test.py). Results in build-web/test/.
 set -eu
 cd "$(dirname "$0")/../.."
-./web.sh --build-only
+# The build's output goes to a log, shown in part when it fails.
+mkdir -p build
+log=build/web-build.log
+if ! ./web.sh --build-only >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "web: the build failed; its whole output is in $log" >&2
+    exit 1
+fi
+echo "web: built build-web/ (its output in $log)"
 passed=0
 failed=0
 check() {

@@ -14,6 +14,7 @@
 #include "assets/asset_pack.h"
 #include "assets/images.h"
 #include "icon.h"
+#include "icon_dir.h"
 #include "length_fit.h"
 #include "pictures.h"
 #include "preview.h"
@@ -30,8 +31,9 @@ const char usage_text[] =
     "Draws the show's pictures and packs them into the asset pack the show reads.\n"
     "  --out FILE       the asset pack (brondavo.dat)\n"
     "  --preview FILE   a PNG sheet of every decoded picture, labelled\n"
-    "  --icon-dir DIR   the show's logo as an application icon in the hicolor\n"
-    "                   sizes: DIR/16x16/apps/brondavo.png ... 256x256\n"
+    "  --icon-dir DIR   the show's emblem as an application icon, a hicolor tree:\n"
+    "                   DIR/16x16/apps/brondavo.png ... 512x512, and\n"
+    "                   DIR/scalable/apps/brondavo.svg\n"
     "  --icon-bmp FILE  the same icon, 64x64, as a 32-bit BMP with alpha\n"
     "  --help           this text\n"
     "  --version        the version\n"
@@ -74,12 +76,6 @@ Arguments parse_arguments(int argc, char** argv)
     return a;
 }
 
-std::string icon_path(const char* dir, int size)
-{
-    const std::string n = std::to_string(size);
-    return std::string(dir) + "/" + n + "x" + n + "/apps/brondavo.png";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,18 +107,20 @@ int main(int argc, char** argv)
                 usage_error(usage, std::string(f.option) + " and " + other.option + " name the same file");
         opened.push_back({f.option, f.output});
     }
+    IconTree icon_tree;
     if (args.icon_dir) {
-        if (!check_directory_place(args.icon_dir, &error)) fail(error);
         for (const Named& f : opened)
-            for (const int size : icon_sizes)
-                if (same_file(input_identity(icon_path(args.icon_dir, size).c_str()), f.output->identity))
+            for (const std::string& file : icon_tree_files())
+                if (same_file(input_identity((std::string(args.icon_dir) + "/" + file).c_str()),
+                              f.output->identity))
                     usage_error(usage, std::string("--icon-dir and ") + f.option + " name the same file");
+        if (!open_icon_tree(&icon_tree, args.icon_dir, &error)) fail(error);
     }
 
-    if (lzo_init() != LZO_E_OK) fail("lzo_init failed");
-    draw_all_chunks();
-    // The icon comes from the backdrop, which the length fitting leaves alone.
+    // The icons are drawn from their own geometry, not from the pack.
     if (args.out) {
+        if (lzo_init() != LZO_E_OK) fail("lzo_init failed");
+        draw_all_chunks();
         const FitResult fit = fit_pack_length(block, pack_file_size);
         if (!fit.fitted)
             fail("cannot fit the pack to " + std::to_string(pack_file_size) + " bytes (plain pictures give " +
@@ -141,26 +139,13 @@ int main(int argc, char** argv)
         if (!write_preview(preview.file)) fail("cannot write " + preview.name + ": " + png_failure());
         if (!finish_output(&preview, &error)) fail(error);
     }
-    static std::uint8_t rgba[256 * 256 * 4];
     if (args.icon_bmp) {
-        decode_drawn_chunks();
+        static std::uint8_t rgba[window_icon_size * window_icon_size * 4];
         draw_icon(window_icon_size, rgba);
         if (!write_icon_bmp(icon_bmp.file, rgba, window_icon_size))
             fail("cannot write " + icon_bmp.name + ": " + std::strerror(errno));
         if (!finish_output(&icon_bmp, &error)) fail(error);
     }
-    if (args.icon_dir) {
-        decode_drawn_chunks();
-        for (const int size : icon_sizes) {
-            const std::string path = icon_path(args.icon_dir, size);
-            if (!make_directories(path.substr(0, path.rfind('/')), &error)) fail(error);
-            Output icon;
-            if (!open_output(&icon, path.c_str(), false, &error)) fail(error);
-            draw_icon(size, rgba);
-            if (!write_png_stream(icon.file, {rgba, size, size, 4}, 9))
-                fail("cannot write " + path + ": " + std::strerror(errno));
-            if (!finish_output(&icon, &error)) fail(error);
-        }
-    }
+    if (args.icon_dir && !write_icon_tree(&icon_tree, &error)) fail(error);
     return 0;
 }
