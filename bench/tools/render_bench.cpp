@@ -4,9 +4,9 @@
 // the straightforward form of the same work in this process: every frame
 // drawn by the reference scenes, presented, read back by the reference loop
 // and written with fwrite to a new file, which is then renamed over the old.
-// BRONDAVO_RENDER_BEFORE names another brondavo-render to time the same way
-// (an earlier build, for a before and after in one run); BRONDAVO_RENDER_FPS
-// sets the clock (default 30).
+// BRONDAVO_BEFORE names the build directory of an earlier version, whose
+// brondavo-render is timed the same way (for a before and after in one
+// run); BRONDAVO_RENDER_FPS sets the clock (default 30).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -105,12 +105,12 @@ void BM_render_raw_file_process(benchmark::State& state)
 
 void BM_render_raw_file_process_before(benchmark::State& state)
 {
-    const char* before = std::getenv("BRONDAVO_RENDER_BEFORE");
+    const char* before = std::getenv("BRONDAVO_BEFORE");
     if (before == nullptr || *before == 0) {
-        state.SkipWithError("BRONDAVO_RENDER_BEFORE names no earlier brondavo-render");
+        state.SkipWithError("BRONDAVO_BEFORE names no earlier build");
         return;
     }
-    time_process(state, before);
+    time_process(state, (std::string(before) + "/brondavo-render").c_str());
 }
 
 bool write_reference_render(const fs::path& raw)
