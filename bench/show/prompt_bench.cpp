@@ -3,7 +3,9 @@
 // everything before the prompt (the libraries, the pack, the tables, the
 // images, the sound card's probe and open, the module) in the time. Without
 // a display, and with a window on a virtual display (Xvfb) of the
-// benchmark's own. The sound device is what the environment gives SDL.
+// benchmark's own, where a start whose window is not there by the prompt
+// (xdotool finds none) is an error rather than a fast start. The sound
+// device is what the environment gives SDL.
 // BRONDAVO_BEFORE names the build directory of an earlier version, whose
 // brondavo is timed the same way (for a before and after in one run).
 #include <benchmark/benchmark.h>
@@ -50,8 +52,32 @@ bool drain(int fd, int timeout_ms)
     }
 }
 
-// One start: the seconds to the prompt's first byte, or a negative number.
-double time_to_prompt(const std::string& program_path, const std::vector<std::string>& env_strings)
+// Whether the display in `env` has a window named brondavo (xdotool asks).
+bool window_there(char** env)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char program[] = "xdotool", search[] = "search", name[] = "--name", title[] = "^brondavo$";
+    char* argv[] = {program, search, name, title, nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, program, &actions, nullptr, argv, env) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char id[32];
+    const bool found = pid > 0 && read(out[0], id, sizeof id) > 0;
+    close(out[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return found;
+}
+
+// One start: the seconds to the prompt's first byte, or a negative number;
+// with `window`, only when the window was there by then.
+double time_to_prompt(const std::string& program_path, const std::vector<std::string>& env_strings,
+                      bool window)
 {
     std::vector<char*> env;
     for (const std::string& e : env_strings) env.push_back(const_cast<char*>(e.c_str()));
@@ -83,6 +109,7 @@ double time_to_prompt(const std::string& program_path, const std::vector<std::st
         pollfd p{screen[0], POLLIN, 0};
         if (poll(&p, 1, answer_timeout_ms) == 1 && read(screen[0], &first, 1) == 1)
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (window && !window_there(env.data())) seconds = -1;
         // No to every mode offered: the program ends.
         const char answers[] = "nnnnnnnn";
         [[maybe_unused]] const ssize_t put = write(keys[1], answers, sizeof answers - 1);
@@ -104,7 +131,7 @@ std::string program(bool before)
     return dir != nullptr && *dir != 0 ? std::string(dir) + "/brondavo" : std::string();
 }
 
-void time_starts(benchmark::State& state, bool before, const std::vector<std::string>& env)
+void time_starts(benchmark::State& state, bool before, const std::vector<std::string>& env, bool window)
 {
     const std::string path = program(before);
     if (path.empty()) {
@@ -112,9 +139,9 @@ void time_starts(benchmark::State& state, bool before, const std::vector<std::st
         return;
     }
     for (auto _ : state) {
-        const double seconds = time_to_prompt(path, env);
+        const double seconds = time_to_prompt(path, env, window);
         if (seconds < 0) {
-            state.SkipWithError("no prompt from brondavo");
+            state.SkipWithError(window ? "no prompt from brondavo in its window" : "no prompt from brondavo");
             return;
         }
         state.SetIterationTime(seconds);
@@ -123,7 +150,7 @@ void time_starts(benchmark::State& state, bool before, const std::vector<std::st
 
 void BM_prompt_no_display(benchmark::State& state, bool before)
 {
-    time_starts(state, before, environment(""));
+    time_starts(state, before, environment(""), false);
 }
 
 // A virtual display of the benchmark's own, for as long as it runs.
@@ -166,7 +193,7 @@ void BM_prompt_window(benchmark::State& state, bool before)
         state.SkipWithError("no virtual display (Xvfb)");
         return;
     }
-    time_starts(state, before, environment("DISPLAY=" + display.name));
+    time_starts(state, before, environment("DISPLAY=" + display.name), true);
 }
 
 }  // namespace
