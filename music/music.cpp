@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <mikmod.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,9 @@ MODULE* load_module(const char* path)
         MikMod_errno = MMERR_OPENING_FILE;
         return nullptr;
     }
+    // The library reads the module a byte at a time, and with the timer's
+    // thread running every getc would take the stream's lock.
+    __fsetlocking(file, FSETLOCKING_BYCALLER);
     MODULE* module = Player_LoadFP(file, music_max_channels, 0);
     std::fclose(file);
     return module;

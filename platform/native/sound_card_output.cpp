@@ -28,6 +28,12 @@ constexpr int device_period_frames = 1024;
 constexpr const char* server_buffer_ms = "90";
 
 SDL_AudioDeviceID device = 0;
+// The probe's device, opened paused and kept for the open that follows:
+// closing it would wait for SDL's thread to play out a period, and
+// quitting SDL's audio would wait for its device-watching thread.
+SDL_AudioDeviceID probed = 0;
+SDL_AudioSpec probed_format{};
+bool audio_started = false;
 char error_text[256] = "";
 
 // Once, on the program's thread, before the first stream is made.
@@ -89,31 +95,49 @@ struct QuietStderr {
     }
 };
 
+bool start_audio()
+{
+    if (!audio_started) audio_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return audio_started;
+}
+
+void stop_audio()
+{
+    if (audio_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started = false;
+}
+
+// The card's usual rate, which the probe opens the device at.
+constexpr int probe_frequency = 44100;
+
 bool present()
 {
-    if (device != 0) return true;
+    if (device != 0 || probed != 0) return true;
     ask_for_server_buffer();
     const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID id = open_device(wanted_format(44100), &obtained);
-    if (id != 0) SDL_CloseAudioDevice(id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return id != 0;
+    if (!start_audio()) return false;
+    probed = open_device(wanted_format(probe_frequency), &probed_format);
+    return probed != 0;
 }
 
 bool open_output(int frequency, int* period_frames)
 {
     ask_for_server_buffer();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!start_audio()) {
         set_error("SDL audio");
         return false;
     }
-    SDL_AudioSpec obtained{};
-    device = open_device(wanted_format(frequency), &obtained);
+    SDL_AudioSpec obtained = probed_format;
+    if (probed != 0 && frequency == probe_frequency) {
+        device = probed;
+    } else {
+        if (probed != 0) SDL_CloseAudioDevice(probed);
+        device = open_device(wanted_format(frequency), &obtained);
+    }
+    probed = 0;
     if (device == 0) {
         set_error("SDL audio device");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        stop_audio();
         return false;
     }
     *period_frames = obtained.samples;
@@ -130,7 +154,7 @@ void close_output()
     if (device == 0) return;
     SDL_CloseAudioDevice(device);  // waits for the callback to return
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    stop_audio();
 }
 
 bool is_open()

@@ -415,6 +415,17 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
     }
 }
 
+// Whether any byte has been written to the file at `path` (its size may be
+// reserved before the first one, as holes of no data).
+bool has_data(const fs::path& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t data = lseek(fd, 0, SEEK_DATA);
+    close(fd);
+    return data >= 0;
+}
+
 // Waits until the run has a temporary file under way in `dir`: one it holds
 // open there, unnamed or named unfinished (with bytes in it, if asked).
 bool wait_for_temporary(pid_t pid, const fs::path& dir, bool with_bytes)
@@ -428,7 +439,8 @@ bool wait_for_temporary(pid_t pid, const fs::path& dir, bool with_bytes)
             const std::string leaf = to.substr(dir.string().size() + 1);
             if (leaf[0] != '#' && leaf.find(".unfinished-") == std::string::npos) continue;
             struct stat st;
-            if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && (!with_bytes || st.st_size > 0))
+            if (stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                (!with_bytes || has_data(e.path())))
                 return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

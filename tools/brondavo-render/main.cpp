@@ -156,6 +156,7 @@ int main(int argc, char** argv)
     if (o.raw) {
         if (!open_output(&raw, o.raw, true, &error)) fail(error);
         refuse_same(usage, raw.identity, "--raw", pack, "--pack");
+        reserve_output(&raw, kept * rgb_frame_bytes);
     }
     if (o.sheet) {
         if (!open_output(&sheet_file, o.sheet, true, &error)) fail(error);

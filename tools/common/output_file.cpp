@@ -12,6 +12,7 @@
 #include "tools/common/cleanup.h"
 #include "tools/common/options.h"
 #include "tools/common/output_place.h"
+#include "tools/common/output_space.h"
 
 namespace {
 
@@ -293,16 +294,29 @@ bool open_output(Output* out, const char* name, bool stream_allowed, std::string
     return true;
 }
 
+void reserve_output(Output* out, std::int64_t bytes)
+{
+    if (!out->file || out->stream) return;
+    out->reserved = true;  // even a failed reservation may have given the file a size
+    reserve_file_space(fileno(out->file), bytes);
+}
+
 bool finish_output(Output* out, std::string* error)
 {
     if (!out->file) return fail_with(error, out->name, "it is not open");
     bool ok = std::fflush(out->file) == 0;
+    int replaced = -1;
     if (ok && !out->stream) {
         const int fd = fileno(out->file);
-        if (out->in_place >= 0) {
+        if (out->reserved) {
+            const off_t written = ftello(out->file);
+            ok = written >= 0 && ftruncate(fd, written) == 0;
+        }
+        if (ok && out->in_place >= 0) {
             ok = copy_in_place(fd, out->in_place);
-        } else {
+        } else if (ok) {
             set_final_mode(*out, fd);
+            if (out->existed) replaced = hold_replaced_file(out->directory, out->leaf.c_str());
             if (out->named.empty()) ok = link_into_place(out, fd);
         }
     }
@@ -321,6 +335,9 @@ bool finish_output(Output* out, std::string* error)
         cleanup_forget(out->cleanup_slot);
         out->cleanup_slot = -1;
         out->named.clear();
+        release_replaced_file(replaced);
+    } else if (replaced >= 0) {
+        close(replaced);
     }
     discard_output(out);
     return ok || fail_with(error, out->name, std::strerror(reason));

@@ -24,6 +24,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -67,12 +68,18 @@ struct Output {
     gid_t group = 0;
     mode_t mode = 0;
     int cleanup_slot = -1;
+    bool reserved = false;  // space reserved: cut to what was written at the end
 };
 
 // Checks and opens `name` for writing (a FIFO waits for its reader here).
 // Streams are refused unless `stream_allowed`; "-" is refused on a terminal
 // when the bytes are not text.
 bool open_output(Output* out, const char* name, bool stream_allowed, std::string* error);
+// Reserves the blocks of a file whose final size the tool knows, before the
+// first byte is written, where the file system allows (output_space.h); a
+// stream is left as it is, and a reservation that fails is no error. A file
+// that ends shorter is cut to what was written when it is finished.
+void reserve_output(Output* out, std::int64_t bytes);
 // Flushes and puts the file in place (a stream is closed).
 bool finish_output(Output* out, std::string* error);
 // Closes and drops the temporary file, leaving the target as it was.
