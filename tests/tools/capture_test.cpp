@@ -139,8 +139,8 @@ TEST_F(CaptureTool, ShortRangeHasExactBlocksAndSoundInStep)
     ASSERT_EQ(luma.size(), 10u * 1600 * 1200);
     const ToolRun render = run_program(
         in_build("brondavo-render"),
-        {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(frame_time(10, 10)),
-         "--to", std::to_string(frame_time(20, 10)), "--raw", "frames.raw"},
+        {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", "1", "--to", "2", "--raw",
+         "frames.raw"},
         dir.path);
     ASSERT_EQ(render.status, 0) << render.err;
     const std::string rgb = slurp(dir.path / "frames.raw");
@@ -193,8 +193,8 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
     const std::int32_t t10 = frame_time(10, 10);
     const ToolRun render =
         run_program(in_build("brondavo-render"),
-                    {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10), "--to",
-                     std::to_string(t10 + 1), "--raw", "frame.raw"},
+                    {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10) + "T",
+                     "--to", std::to_string(t10 + 1) + "T", "--raw", "frame.raw"},
                     dir.path);
     ASSERT_EQ(render.status, 0) << render.err;
     const std::string small = slurp(dir.path / "frame.raw");
