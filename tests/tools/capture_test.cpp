@@ -84,6 +84,18 @@ bool is_mp4_bytes(const std::string& bytes)
     return bytes.size() > 1000 && bytes.compare(4, 4, "ftyp") == 0;
 }
 
+// brondavo-render's frames of a 10 fps clock from `from` to before `to`,
+// run in `dir`.
+std::string rendered_frames(const fs::path& dir, const std::string& from, const std::string& to)
+{
+    const ToolRun render = run_program(in_build("brondavo-render"),
+                                       {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", from,
+                                        "--to", to, "--raw", "frames.raw"},
+                                       dir);
+    EXPECT_EQ(render.status, 0) << render.err;
+    return slurp(dir / "frames.raw");
+}
+
 class CaptureTool : public ::testing::Test {
 protected:
     void SetUp() override
@@ -152,12 +164,7 @@ TEST_F(CaptureTool, ShortRangeHasExactBlocksAndSoundInStep)
     ASSERT_EQ(decode.status, 0) << decode.err;
     const std::string luma = slurp(dir.path / "luma.raw");
     ASSERT_EQ(luma.size(), 10u * 1600 * 1200);
-    const ToolRun render = run_program(in_build("brondavo-render"),
-                                       {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", "1",
-                                        "--to", "2", "--raw", "frames.raw"},
-                                       dir.path);
-    ASSERT_EQ(render.status, 0) << render.err;
-    const std::string rgb = slurp(dir.path / "frames.raw");
+    const std::string rgb = rendered_frames(dir.path, "1", "2");
     ASSERT_EQ(rgb.size(), 10u * 192000);
     std::map<std::uint32_t, std::uint8_t> luma_of_colour;
     int distinct_blocks = 0;
@@ -238,12 +245,7 @@ TEST_F(CaptureTool, TheColoursAreBt709AsTagged)
     const std::string yuv = slurp(dir.path / "clip.yuv");
     constexpr int w = 1600, h = 1200;
     ASSERT_EQ(yuv.size(), static_cast<std::size_t>(w * h * 3 / 2));
-    const ToolRun render = run_program(in_build("brondavo-render"),
-                                       {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", "95",
-                                        "--to", "95.1", "--raw", "frame.raw"},
-                                       dir.path);
-    ASSERT_EQ(render.status, 0) << render.err;
-    const std::string raw = slurp(dir.path / "frame.raw");
+    const std::string raw = rendered_frames(dir.path, "95", "95.1");
     ASSERT_EQ(raw.size(), 192000u);
     auto source = [&](int x, int y) {  // the show's pixel under the video's pixel x, y
         return reinterpret_cast<const std::uint8_t*>(raw.data()) + ((y / 6) * 320 + x / 5) * 3;
@@ -305,13 +307,8 @@ TEST_F(CaptureTool, FallbackWritesScaledFramesAndTheMusicSampleExact)
     // The first frame is the renderer's frame 10 of the same clock, every
     // pixel a crisp 5x6 block.
     const std::int32_t t10 = frame_time(10, 10);
-    const ToolRun render =
-        run_program(in_build("brondavo-render"),
-                    {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", std::to_string(t10) + "T",
-                     "--to", std::to_string(t10 + 1) + "T", "--raw", "frame.raw"},
-                    dir.path);
-    ASSERT_EQ(render.status, 0) << render.err;
-    const std::string small = slurp(dir.path / "frame.raw");
+    const std::string small =
+        rendered_frames(dir.path, std::to_string(t10) + "T", std::to_string(t10 + 1) + "T");
     ASSERT_EQ(small.size(), 192000u);
     int w = 0, h = 0;
     const Bytes big = read_png_rgb(frames / "frame_000000.png", &w, &h);
@@ -693,12 +690,7 @@ TEST_F(CaptureTool, TheTimeFormsNameTheSameFramesInBothTools)
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"1", "1.2"}, {"0:01", "0:01.2"}, {"0:00:01.0", "1.15"}, {t10, t12}, {t10, "1.2"}}) {
         SCOPED_TRACE(from + " to " + to);
-        const ToolRun render = run_program(in_build("brondavo-render"),
-                                           {"--pack", in_build("brondavo.dat"), "--fps", "10", "--from", from,
-                                            "--to", to, "--raw", "frames.raw"},
-                                           dir.path);
-        ASSERT_EQ(render.status, 0) << render.err;
-        const std::string raw = slurp(dir.path / "frames.raw");
+        const std::string raw = rendered_frames(dir.path, from, to);
         ASSERT_EQ(raw.size(), 2u * 192000);
         if (reference.empty()) reference = raw;
         EXPECT_TRUE(raw == reference);

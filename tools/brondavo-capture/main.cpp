@@ -165,14 +165,7 @@ bool reader_gone(int fd)
 // quietly, by SIGPIPE, with nothing left behind.
 [[noreturn]] void end_by_closed_pipe()
 {
-    cleanup_now();
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
-    raise(SIGPIPE);
-    _exit(128 + SIGPIPE);
+    cleanup_and_end_by(SIGPIPE);
 }
 
 // ffmpeg stopped, or stopped reading, before the end: the reason in one line.
