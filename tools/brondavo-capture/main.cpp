@@ -83,7 +83,8 @@ void release_fifo_reader(const std::string& name)
 void refuse_without_ffmpeg(const CaptureOptions& o)
 {
     release_fifo_reader(o.out);
-    fail("ffmpeg is not installed, so " + (o.out == "-" ? std::string("no video") : o.out) +
+    fail("ffmpeg is not installed, so " +
+         (o.out == "-" ? std::string("the video for standard output") : o.out) +
          " cannot be made: apt install ffmpeg, or --no-ffmpeg writes PNG frames and a WAV file instead");
 }
 
