@@ -169,13 +169,16 @@ bool reader_gone(int fd)
     cleanup_and_end_by(SIGPIPE);
 }
 
-// ffmpeg stopped, or stopped reading, before the end: the reason in one line.
-[[noreturn]] void encoder_failed(const CaptureOptions& o, Sink* sink)
+// Closes ffmpeg's inputs and waits for it. When it failed, the capture
+// ends: quietly by SIGPIPE when a stream's reader left, else with the
+// reason in one line.
+void wait_for_encoder(const CaptureOptions& o, Sink* sink)
 {
     close(sink->picture_pipe);
     close(sink->sound_pipe);
     const ChildEnd end = finish_child(&sink->encoder);
     cleanup_set_child(0);
+    if (end.succeeded) return;
     if (sink->video.stream && reader_gone(fileno(sink->video.file))) end_by_closed_pipe();
     fail(ffmpeg_failure(end, o.out, output_target(sink->video.stream)));
 }
@@ -199,7 +202,8 @@ void capture_frames(const CaptureOptions& o, FrameRange range, Sink* sink)
             if (!write_all(sink->picture_pipe, rgb, sizeof rgb) ||
                 !write_all(sink->sound_pipe, audio, static_cast<std::size_t>(samples) * 4)) {
                 progress_end(&progress);
-                encoder_failed(o, sink);
+                wait_for_encoder(o, sink);
+                fail("ffmpeg stopped reading before the end");
             }
         } else {
             scale_picture(sink->map, rgb, sink->picture.data());
@@ -274,14 +278,7 @@ void finish_sink(const CaptureOptions& o, FrameRange range, double started, Sink
     const long long sample_count =
         static_cast<long long>(sample_at(range.end, o.fps) - sample_at(range.first, o.fps));
     if (sink->through_ffmpeg) {
-        close(sink->picture_pipe);
-        close(sink->sound_pipe);
-        const ChildEnd end = finish_child(&sink->encoder);
-        cleanup_set_child(0);
-        if (!end.succeeded) {
-            if (sink->video.stream && reader_gone(fileno(sink->video.file))) end_by_closed_pipe();
-            fail(ffmpeg_failure(end, o.out, output_target(sink->video.stream)));
-        }
+        wait_for_encoder(o, sink);
         struct stat st;
         long long bytes = -1;
         if (sink->video.stream)
