@@ -101,17 +101,22 @@ void remove_everything()
     }
 }
 
-void on_ending_signal(int number)
+// End as the signal would have ended the tool, for the caller to see.
+void end_by(int number)
 {
-    const int saved = errno;
-    remove_everything();
-    // End as the signal would have ended the tool, for the caller to see.
     std::signal(number, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, number);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(number);
+}
+
+void on_ending_signal(int number)
+{
+    const int saved = errno;
+    remove_everything();
+    end_by(number);
     errno = saved;
 }
 
@@ -170,4 +175,11 @@ void fail_cleanly(const char* tool, const std::string& message)
     cleanup_now();
     std::fprintf(stderr, "%s: %s\n", tool, message.c_str());
     std::exit(1);
+}
+
+void cleanup_and_end_by(int number)
+{
+    cleanup_now();
+    end_by(number);
+    _exit(128 + number);
 }

@@ -29,3 +29,7 @@ void cleanup_now();
 // Removes everything registered, says "TOOL: message" on standard error
 // and ends the tool with status 1.
 [[noreturn]] void fail_cleanly(const char* tool, const std::string& message);
+
+// Removes everything registered and ends the tool by the signal `number`, as
+// the signal itself would have (a tool whose reader left ends by SIGPIPE).
+[[noreturn]] void cleanup_and_end_by(int number);
