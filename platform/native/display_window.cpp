@@ -23,9 +23,9 @@
 #include "platform/native/signals_blocked.h"
 #include "platform/native/window_icon.h"
 #include "platform/native/window_manager.h"
+#include "platform/native/window_picture.h"
+#include "platform/native/window_renderer.h"
 #include "platform/pc/keyboard.h"
-#include "platform/screen/screen_picture.h"
-#include "platform/screen/text_render.h"
 
 namespace {
 
@@ -45,37 +45,14 @@ char start_error[256] = "";
 // The display thread's own state.
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* screen = nullptr;     // the frame, one texel per pixel
-SDL_Texture* prescaled = nullptr;  // the same, each pixel an exact kx by ky block
-int prescale_x = 0, prescale_y = 0;
-int max_texture_side = 4096;
-ScreenLayout texture_layout{};
-const FrameSlot* current = nullptr;
+Prescaling prescaling = Prescaling::by_renderer;
 bool visible = false;
 bool fullscreen = false;
 Uint64 refresh_ns = 16666667;
-alignas(64) std::uint32_t text_pixels[text_pixels_wide * text_pixels_high];
 
 void fail_start(const char* what)
 {
     std::snprintf(start_error, sizeof start_error, "%s: %s", what, SDL_GetError());
-}
-
-Uint32 texture_format(int bits_per_pixel)
-{
-    switch (bits_per_pixel) {
-        case 32:
-        case 0:                             // the text screen, drawn at 32 bits
-            return SDL_PIXELFORMAT_RGB888;  // bytes blue, green, red, reserved
-        case 24:
-            return SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
-        case 16:
-            return SDL_PIXELFORMAT_RGB565;
-        case 15:
-            return SDL_PIXELFORMAT_RGB555;
-        default:
-            return SDL_PIXELFORMAT_RGB332;  // no palette is ever loaded: show the index bits as colour
-    }
 }
 
 // The default window: the largest whole multiple of 320x240 that leaves a
@@ -89,7 +66,7 @@ void default_size(int* w, int* h)
     *h = 240 * k;
 }
 
-bool open_window()
+bool create_window()
 {
     int w = 0, h = 0;
     default_size(&w, &h);
@@ -101,74 +78,55 @@ bool open_window()
     }
     SDL_SetWindowMinimumSize(window, 320, 240);
     set_window_icon(window);
-    // Hidden until the renderer is made: making it may replace the window
-    // underneath (for another visual), which must not happen on screen.
+    return true;
+}
+
+// Hidden until the renderer is made: making it may replace the window
+// underneath (for another visual), which must not happen on screen.
+bool open_window()
+{
+    if (!create_window()) return false;
     renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && renders_on_processor(renderer) && !renderer_named()) {
+        // A GL that draws in software (llvmpipe, where there is no GPU
+        // driver) spends a core on the two passes of scaling at 1280x960.
+        // SDL's own renderer into the window's memory, with no GL behind it,
+        // makes only the smooth pass, and cheaply; the window it had was
+        // made for GL, so it is made again.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!create_window()) return false;
+    }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         fail_start("renderer");
         return false;
     }
+    int max_texture_side = 4096;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
         max_texture_side = std::min(info.max_texture_width, info.max_texture_height);
+    prescaling = renders_on_processor(renderer) ? Prescaling::by_processor : Prescaling::by_renderer;
+    picture_begin(renderer, prescaling, max_texture_side);
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 24)
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate >= 24)
         refresh_ns = 1000000000ULL / static_cast<Uint64>(mode.refresh_rate);
     return true;
 }
 
 void close_window()
 {
-    if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-    if (screen != nullptr) SDL_DestroyTexture(screen);
+    picture_end();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
-    prescaled = screen = nullptr;
     renderer = nullptr;
     window = nullptr;
-}
-
-// The picture's size in pixels: the text screen is drawn at 640x400.
-int picture_width(const ScreenLayout& l)
-{
-    return shows_text(l) ? text_pixels_wide : l.width;
-}
-int picture_height(const ScreenLayout& l)
-{
-    return shows_text(l) ? text_pixels_high : l.height;
-}
-
-bool same_texture(const ScreenLayout& a, const ScreenLayout& b)
-{
-    return shows_text(a) ? shows_text(b)
-                         : !shows_text(b) && a.width == b.width && a.height == b.height &&
-                               a.bits_per_pixel == b.bits_per_pixel;
-}
-
-// The frame into the screen texture.
-void upload(const FrameSlot& frame)
-{
-    if (screen == nullptr || !same_texture(frame.layout, texture_layout)) {
-        if (screen != nullptr) SDL_DestroyTexture(screen);
-        if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-        prescaled = nullptr;
-        prescale_x = prescale_y = 0;
-        screen = SDL_CreateTexture(
-            renderer, texture_format(shows_text(frame.layout) ? 0 : frame.layout.bits_per_pixel),
-            SDL_TEXTUREACCESS_STREAMING, picture_width(frame.layout), picture_height(frame.layout));
-        if (screen == nullptr) return;
-        SDL_SetTextureScaleMode(screen, SDL_ScaleModeNearest);
-        texture_layout = frame.layout;
-    }
-    if (shows_text(frame.layout)) {
-        draw_text_screen(frame.pixels, frame.cursor, text_pixels);
-        SDL_UpdateTexture(screen, nullptr, text_pixels, text_pixels_wide * 4);
-    } else {
-        SDL_UpdateTexture(screen, nullptr, frame.pixels, frame.layout.bytes_per_line);
-    }
 }
 
 // The 4:3 picture area inside the window, centred, black around it.
@@ -183,35 +141,11 @@ SDL_Rect viewport()
     return r;
 }
 
-// Nearest-neighbour to whole multiples at least as large as the area (each
-// axis its own), then smoothly down to the area: sharp pixels, every row as
-// tall as every other. When the area is already a whole multiple, straight.
 void draw()
 {
-    const SDL_Rect area = viewport();
-    const int w = picture_width(texture_layout), h = picture_height(texture_layout);
-    const int want_x = std::clamp((area.w + w - 1) / w, 1, std::max(1, max_texture_side / w));
-    const int want_y = std::clamp((area.h + h - 1) / h, 1, std::max(1, max_texture_side / h));
-    const bool exact = area.w == w * want_x && area.h == h * want_y;
-    SDL_Texture* picture = screen;
-    if (!exact) {
-        if (want_x != prescale_x || want_y != prescale_y || prescaled == nullptr) {
-            if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-            prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                          w * want_x, h * want_y);
-            if (prescaled != nullptr) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-            prescale_x = want_x;
-            prescale_y = want_y;
-        }
-        if (prescaled != nullptr && SDL_SetRenderTarget(renderer, prescaled) == 0) {
-            SDL_RenderCopy(renderer, screen, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            picture = prescaled;
-        }
-    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, picture, nullptr, &area);
+    picture_draw(viewport());
     SDL_RenderPresent(renderer);
 }
 
@@ -251,14 +185,7 @@ void toggle_fullscreen()
 
 void save_screen()
 {
-    if (current == nullptr) return;
-    const ScreenLayout& l = current->layout;
-    if (shows_text(l)) {
-        draw_text_screen(current->pixels, current->cursor, text_pixels);
-        save_screenshot(screen_picture_of_text(text_pixels, text_pixels_wide, text_pixels_high));
-    } else {
-        save_screenshot(screen_picture_of_frame(current->pixels, l));
-    }
+    if (picture_shown()) save_screenshot(picture_as_rgb());
 }
 
 // Alt+Enter, F11 and F12 belong to the monitor, not to the PC.
@@ -292,7 +219,7 @@ bool take_events()
         } else if (e.type == SDL_WINDOWEVENT) {
             redraw = true;
         } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-            prescale_x = prescale_y = 0;
+            picture_lost();
             redraw = true;
         }
     }
@@ -321,13 +248,9 @@ void run()
             redraw = true;
         }
         redraw = take_events() || redraw;
-        if (const FrameSlot* frame = take_newest_frame()) {
-            current = frame;
-            upload(*frame);
-            redraw = true;
-        }
+        if (const FrameSlot* frame = take_newest_frame()) redraw = picture_take(*frame) || redraw;
         want_frame();
-        if (visible && redraw && screen != nullptr) {
+        if (visible && redraw && picture_shown()) {
             draw();
             redraw = false;
         }
