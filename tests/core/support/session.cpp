@@ -69,7 +69,7 @@ std::string missing_show_files()
     return missing;
 }
 
-bool start_x_server(XServer* server)
+bool start_x_server(XServer* server, const char* screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -82,7 +82,7 @@ bool start_x_server(XServer* server)
         dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -20,7 +20,8 @@ struct XServer {
     pid_t pid = -1;
     std::string display;  // ":N"
 };
-bool start_x_server(XServer* server);  // Xvfb -displayfd, 1024x768
+// Xvfb -displayfd, a screen of `screen` (WIDTHxHEIGHTxDEPTH).
+bool start_x_server(XServer* server, const char* screen = "1024x768x24");
 void stop_x_server(XServer* server);
 
 struct Session {
