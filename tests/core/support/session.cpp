@@ -267,6 +267,8 @@ struct X11 {
     Status (*get_window_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
     XImage* (*get_image)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
     int (*flush)(Display*) = nullptr;
+    int (*pending)(Display*) = nullptr;
+    int (*next_event)(Display*, XEvent*) = nullptr;
     int (*close_display)(Display*) = nullptr;
     XErrorHandler (*set_error_handler)(XErrorHandler) = nullptr;
     Display* display = nullptr;
@@ -288,10 +290,12 @@ bool open_x11(const std::string& display, X11* x)
     find(x->library, "XGetWindowAttributes", &x->get_window_attributes);
     find(x->library, "XGetImage", &x->get_image);
     find(x->library, "XFlush", &x->flush);
+    find(x->library, "XPending", &x->pending);
+    find(x->library, "XNextEvent", &x->next_event);
     find(x->library, "XCloseDisplay", &x->close_display);
     find(x->library, "XSetErrorHandler", &x->set_error_handler);
     if (!x->open_display || !x->intern_atom || !x->send_event || !x->get_window_attributes || !x->get_image ||
-        !x->flush || !x->close_display || !x->set_error_handler)
+        !x->flush || !x->pending || !x->next_event || !x->close_display || !x->set_error_handler)
         return false;
     // A window that changes under a request is an answer, not a reason to end the test.
     x->set_error_handler([](Display*, XErrorEvent*) { return 0; });
@@ -367,4 +371,64 @@ bool eventually(const std::function<bool()>& condition, int timeout_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+namespace {
+
+// libXdamage's event, as its header declares it (the header is not needed
+// to build the tests).
+struct DamageNotify {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Drawable drawable;
+    XID damage;
+    int level;
+    Bool more;  // further rectangles of the same request follow
+    Time timestamp;
+    XRectangle area;
+    XRectangle geometry;
+};
+constexpr int damage_report_raw_rectangles = 0;
+
+}  // namespace
+
+int count_window_updates(const std::string& display, const std::string& window, int milliseconds)
+{
+    X11 x;
+    void* damage_library = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    Bool (*query)(Display*, int*, int*) = nullptr;
+    XID (*create)(Display*, Drawable, int) = nullptr;
+    void (*destroy)(Display*, XID) = nullptr;
+    if (damage_library != nullptr) {
+        find(damage_library, "XDamageQueryExtension", &query);
+        find(damage_library, "XDamageCreate", &create);
+        find(damage_library, "XDamageDestroy", &destroy);
+    }
+    int count = -1, event_base = 0, error_base = 0;
+    if (query != nullptr && create != nullptr && destroy != nullptr && open_x11(display, &x) &&
+        query(x.display, &event_base, &error_base)) {
+        const XID damage = create(x.display, std::stoul(window), damage_report_raw_rectangles);
+        x.flush(x.display);
+        // The report of the whole window that comes with the damage object
+        // itself is no drawing.
+        const auto counted_from = steady::now() + std::chrono::milliseconds(100);
+        const auto deadline = counted_from + std::chrono::milliseconds(milliseconds);
+        count = 0;
+        while (steady::now() < deadline) {
+            while (x.pending(x.display) > 0) {
+                XEvent e{};
+                x.next_event(x.display, &e);
+                if (e.type == event_base && !reinterpret_cast<const DamageNotify*>(&e)->more &&
+                    steady::now() >= counted_from)
+                    ++count;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        destroy(x.display, damage);
+    }
+    close_x11(&x);
+    if (damage_library != nullptr) dlclose(damage_library);
+    return count;
 }

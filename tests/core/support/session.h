@@ -68,6 +68,11 @@ struct Screenshot {
 };
 bool take_screenshot(const std::string& display, const std::string& window, Screenshot* shot);
 
+// How many times the window is drawn into over `milliseconds` from 100 ms
+// from now (X Damage's reports, one for each drawing request), or -1 when
+// the X server or libXdamage cannot tell.
+int count_window_updates(const std::string& display, const std::string& window, int milliseconds);
+
 // Asks the window to close, as a window manager's close button does
 // (WM_DELETE_WINDOW). False when that cannot be sent.
 bool close_window(const std::string& display, const std::string& window);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +243,22 @@ TEST_F(Window, HasTheIconAndAltEnterAndF11FillTheScreenAndGoBackAndReachNoPrompt
     ASSERT_TRUE(wait_for_exit(&session, 20000)) << session.output;
     EXPECT_EQ(session.output.substr(session.output.find("Mode ")),
               prompt_10f + prompt_120 + "No mode selected!\r\n");
+}
+
+// Waiting at the prompt, nothing changes: the window is drawn again only
+// when the text screen does.
+TEST_F(Window, IdleAtThePromptIsNotDrawnAgainUntilTheTextChanges)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first frames drawn
+    const int idle = count_window_updates(x.display, window, 1500);
+    if (idle < 0) GTEST_SKIP() << "the X server or libXdamage cannot count the window's updates";
+    EXPECT_LE(idle, 1) << "drawn again while nothing changed";
+    std::future<int> answered =
+        std::async(std::launch::async, [&] { return count_window_updates(x.display, window, 1500); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    press("n");
+    EXPECT_GE(answered.get(), 1) << "not drawn when the text screen changed";
+    EXPECT_TRUE(wait_for_output(&session, prompt_120, 10000)) << session.output;
 }
 
 }  // namespace
