@@ -120,6 +120,9 @@ bool start_session(Session* s, const std::string& display, const char* input)
     tcgetattr(s->slave, &s->initial);
     const std::string program = run_directory() + "/brondavo";
     const std::string dir = s->directory.empty() ? run_directory() : s->directory;
+    std::vector<char*> argv{const_cast<char*>("brondavo")};
+    for (const std::string& a : s->arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -155,7 +158,7 @@ bool start_session(Session* s, const std::string& display, const char* input)
             else
                 setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
         }
-        execl(program.c_str(), "brondavo", static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     s->pid = pid;

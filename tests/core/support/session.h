@@ -30,6 +30,7 @@ struct Session {
     // "NAME" alone removes it).
     std::string directory;
     std::vector<std::string> environment;
+    std::vector<std::string> arguments;  // the program's options
     pid_t pid = -1;
     int master = -1;
     int slave = -1;      // kept open by the test, to look at the terminal's settings
