@@ -21,15 +21,20 @@
 #include "platform/native/screenshot.h"
 #include "platform/native/sdl_keys.h"
 #include "platform/native/signals_blocked.h"
+#include "platform/native/viewer_keys.h"
 #include "platform/native/window_icon.h"
-#include "platform/native/window_manager.h"
+#include "platform/native/window_osd.h"
 #include "platform/native/window_picture.h"
+#include "platform/native/window_place.h"
 #include "platform/native/window_renderer.h"
 #include "platform/pc/keyboard.h"
+#include "platform/show_options.h"
+#include "platform/viewer.h"
 
 namespace {
 
 constexpr int display_niceness = 10;
+constexpr char desktop_id[] = "org.brondavo.Brondavo";  // packaging/org.brondavo.Brondavo.desktop
 std::thread display_thread;
 std::atomic<bool> stop{false};
 std::atomic<bool> running{false};
@@ -47,7 +52,6 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 Prescaling prescaling = Prescaling::by_renderer;
 bool visible = false;
-bool fullscreen = false;
 Uint64 refresh_ns = 16666667;
 
 void fail_start(const char* what)
@@ -55,28 +59,13 @@ void fail_start(const char* what)
     std::snprintf(start_error, sizeof start_error, "%s: %s", what, SDL_GetError());
 }
 
-// The default window: the largest whole multiple of 320x240 that leaves a
-// margin of the desktop free.
-void default_size(int* w, int* h)
+bool create_window(int display)
 {
-    SDL_Rect desk{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
-    const int k = std::max(1, std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / 240));
-    *w = 320 * k;
-    *h = 240 * k;
-}
-
-bool create_window()
-{
-    int w = 0, h = 0;
-    default_size(&w, &h);
-    window = SDL_CreateWindow("brondavo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window = create_placed_window(show_options().window, display);
     if (window == nullptr) {
         fail_start("window");
         return false;
     }
-    SDL_SetWindowMinimumSize(window, 320, 240);
     set_window_icon(window);
     return true;
 }
@@ -85,7 +74,8 @@ bool create_window()
 // underneath (for another visual), which must not happen on screen.
 bool open_window()
 {
-    if (!create_window()) return false;
+    const int display = window_display(show_options().window);
+    if (!create_window(display)) return false;
     renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
     if (renderer != nullptr && renders_on_processor(renderer) && !renderer_named()) {
@@ -99,7 +89,7 @@ bool open_window()
         SDL_DestroyWindow(window);
         window = nullptr;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!create_window()) return false;
+        if (!create_window(display)) return false;
     }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
@@ -114,14 +104,17 @@ bool open_window()
     prescaling = renders_on_processor(renderer) ? Prescaling::by_processor : Prescaling::by_renderer;
     picture_begin(renderer, prescaling, max_texture_side);
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
-        mode.refresh_rate >= 24)
-        refresh_ns = 1000000000ULL / static_cast<Uint64>(mode.refresh_rate);
+    const bool refresh_known =
+        SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate >= 24;
+    if (refresh_known) refresh_ns = 1000000000ULL / static_cast<Uint64>(mode.refresh_rate);
+    viewer_display_refresh(refresh_known ? mode.refresh_rate : 0);
     return true;
 }
 
 void close_window()
 {
+    osd_end();
     picture_end();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -141,46 +134,25 @@ SDL_Rect viewport()
     return r;
 }
 
-void draw()
+void draw(std::uint64_t now_ms)
 {
+    const SDL_Rect area = viewport();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    picture_draw(viewport());
+    picture_draw(area);
+    osd_draw(renderer, area, now_ms);
     SDL_RenderPresent(renderer);
 }
 
-// Desktop fullscreen is the window manager's to grant. Without one (a bare
-// X server) the window fills the desktop by itself: borderless, at the
-// desktop's corner, its size; and goes back where it was.
-SDL_Rect windowed{};
-bool filled_by_hand = false;
-
-void toggle_fullscreen()
+// The pointer's place in the renderer's pixels (more than the window's
+// points on a display that scales).
+SDL_Point output_point(int x, int y)
 {
-    fullscreen = !fullscreen;
-    if (fullscreen) {
-        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
-        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
-        SDL_Rect desk{};
-        if (window_manager_present(window) ||
-            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk) != 0) {
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            return;
-        }
-        SDL_SetWindowBordered(window, SDL_FALSE);
-        SDL_SetWindowPosition(window, desk.x, desk.y);
-        SDL_SetWindowSize(window, desk.w, desk.h);
-        filled_by_hand = true;
-        return;
-    }
-    if (!filled_by_hand) {
-        SDL_SetWindowFullscreen(window, 0);
-        return;
-    }
-    SDL_SetWindowBordered(window, SDL_TRUE);
-    SDL_SetWindowSize(window, windowed.w, windowed.h);
-    SDL_SetWindowPosition(window, windowed.x, windowed.y);
-    filled_by_hand = false;
+    int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+    if (window_w <= 0 || window_h <= 0) return SDL_Point{x, y};
+    return SDL_Point{x * output_w / window_w, y * output_h / window_h};
 }
 
 void save_screen()
@@ -194,7 +166,7 @@ bool host_key(const SDL_KeyboardEvent& key)
     const SDL_Keycode sym = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
-        if (!key.repeat) toggle_fullscreen();
+        if (!key.repeat) toggle_fullscreen(window);
         return true;
     }
     if (sym == SDLK_F12) {
@@ -204,8 +176,24 @@ bool host_key(const SDL_KeyboardEvent& key)
     return false;
 }
 
+// A key pressed in the window: the monitor's, the viewer's (in graphics
+// mode only: in text mode every key answers the program) or the PC's.
+void key_pressed(const SDL_KeyboardEvent& key)
+{
+    if (host_key(key)) return;
+    if (picture_shown() && !picture_shows_text()) {
+        const ViewerKey viewer = viewer_key_of_sdl(key.keysym, key.repeat != 0);
+        if (viewer.viewers) {
+            if (viewer.commands) viewer_command(viewer.command);
+            return;
+        }
+    }
+    const int code = pc_key_of_sdl(key.keysym);
+    if (code >= 0) host_key_pressed(code);
+}
+
 // Returns true when the picture must be drawn again.
-bool take_events()
+bool take_events(std::uint64_t now_ms)
 {
     bool redraw = false;
     SDL_Event e;
@@ -213,9 +201,15 @@ bool take_events()
         if (e.type == SDL_QUIT) {
             host_close_requested();
         } else if (e.type == SDL_KEYDOWN) {
-            if (host_key(e.key)) continue;
-            const int code = pc_key_of_sdl(e.key.keysym);
-            if (code >= 0) host_key_pressed(code);
+            key_pressed(e.key);
+        } else if (e.type == SDL_MOUSEMOTION) {
+            const SDL_Point p = output_point(e.motion.x, e.motion.y);
+            osd_pointer_moved(p.x, p.y, viewport(), now_ms);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            const SDL_Point p = output_point(e.button.x, e.button.y);
+            osd_pressed(p.x, p.y, viewport(), now_ms);
+        } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+            osd_released(now_ms);
         } else if (e.type == SDL_WINDOWEVENT) {
             redraw = true;
         } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -240,6 +234,7 @@ void run()
         if (show != visible) {
             visible = show;
             if (visible) {
+                place_before_showing(window, show_options().window);
                 SDL_ShowWindow(window);
                 SDL_RaiseWindow(window);
             } else {
@@ -247,11 +242,14 @@ void run()
             }
             redraw = true;
         }
-        redraw = take_events() || redraw;
+        const std::uint64_t now_ms = SDL_GetTicks64();
+        osd_update(now_ms);
+        redraw = take_events(now_ms) || redraw;
         if (const FrameSlot* frame = take_newest_frame()) redraw = picture_take(*frame) || redraw;
         want_frame();
+        redraw = osd_changed(now_ms) || redraw;
         if (visible && redraw && picture_shown()) {
-            draw();
+            draw(now_ms);
             redraw = false;
         }
         const auto period = std::chrono::nanoseconds(refresh_ns);
@@ -287,6 +285,11 @@ bool window_start(bool quiet)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    // Docks pair a window with its launcher by the window's class (X11) and
+    // app id (Wayland): the desktop entry's name. SDL 2.26 takes both from
+    // the environment only, not from its hints; one the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", desktop_id, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktop_id, 0);
     auto fail = [quiet](const char* what) {
         if (!quiet) std::fprintf(stderr, "brondavo: no window for the video mode: %s\n", what);
         return false;

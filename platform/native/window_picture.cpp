@@ -202,6 +202,11 @@ bool picture_shown()
     return kept_any;
 }
 
+bool picture_shows_text()
+{
+    return kept_any && shows_text(kept_layout);
+}
+
 void picture_draw(SDL_Rect area)
 {
     if (!kept_any || renderer == nullptr) return;

@@ -20,7 +20,8 @@ void picture_end();  // its textures go, before the renderer does
 // The frame to show from now on. False when it shows just what the last one
 // did (the text screen handed over again, a held frame): nothing to redraw.
 bool picture_take(const FrameSlot& frame);
-bool picture_shown();  // a frame has been taken
+bool picture_shown();       // a frame has been taken
+bool picture_shows_text();  // and it is the text screen
 // Draws the picture into `area` of the renderer's output.
 void picture_draw(SDL_Rect area);
 // The renderer lost its textures' contents (a reset device): all are made again.
