@@ -372,8 +372,8 @@ const Opening openings[] = {
     {"absent_display", {"--display", "5"}, "Geometry: 640x480", nullptr, "there is no display 5"},
 };
 INSTANTIATE_TEST_SUITE_P(Options, WindowOpened, testing::ValuesIn(openings),
-                         [](const testing::TestParamInfo<Opening>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Opening>& opening) {
+                             return std::string(opening.param.name);
                          });
 
 }  // namespace
