@@ -155,9 +155,12 @@ SDL_Point output_point(int x, int y)
     return SDL_Point{x * output_w / window_w, y * output_h / window_h};
 }
 
+// F12: the frame as the picture shows it, never the display over it; the
+// display confirms it in a line (the file's name is on standard error).
 void save_screen()
 {
-    if (picture_shown()) save_screenshot(picture_as_rgb());
+    if (!picture_shown()) return;
+    viewer_message(save_screenshot(picture_as_rgb()) ? "screenshot saved" : "screenshot not saved");
 }
 
 // Alt+Enter, F11 and F12 belong to the monitor, not to the PC.

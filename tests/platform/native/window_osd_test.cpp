@@ -1,8 +1,9 @@
 // The window's on-screen display, in this process under Xvfb: the display
 // thread draws it over the picture for a moment after a viewer command and
-// keeps it out of F12's picture; its timeline seeks where it is pressed and
-// follows a drag; the viewer's keys give commands in graphics mode and are
-// the PC's in text mode; a message shows in any mode. The viewer's state is
+// keeps it out of F12's picture, which it confirms; its timeline seeks
+// where it is pressed and follows a drag; the viewer's keys give commands
+// in graphics mode and are the PC's in text mode; a message shows in any
+// mode. The viewer's state is
 // set here as the show would set it (platform/pc/viewer_queue.h), and what
 // the window asks for is read back from the same queue.
 #include <png.h>
@@ -213,9 +214,11 @@ TEST_F(WindowOsd, ShownOverThePictureForAMomentAfterACommandAndNeverInF12)
             for (int c = 0; c < 3; ++c)
                 wrong += rgb[(static_cast<std::size_t>(y) * w + px) * 3 + c] != frame_pixel(px / 5, y / 6, c);
     EXPECT_EQ(wrong, 0) << "F12's picture is not the frame";
+    EXPECT_TRUE(eventually([] { return std::strcmp(viewer_osd().message, "screenshot saved") == 0; }, 2000))
+        << "no confirmation: '" << viewer_osd().message << "'";
 
-    // About 2 s after the last command, gone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    // About 2 s after the last command, and 3 s after the confirmation, gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3400));
     EXPECT_FALSE(rows_differ(plain, settled_shot(), 0, window_height)) << "the display stayed";
 }
 
