@@ -50,7 +50,6 @@ char start_error[256] = "";
 // The display thread's own state.
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-Prescaling prescaling = Prescaling::by_renderer;
 bool visible = false;
 Uint64 refresh_ns = 16666667;
 
@@ -101,8 +100,9 @@ bool open_window()
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
         max_texture_side = std::min(info.max_texture_width, info.max_texture_height);
-    prescaling = renders_on_processor(renderer) ? Prescaling::by_processor : Prescaling::by_renderer;
-    picture_begin(renderer, prescaling, max_texture_side);
+    picture_begin(renderer,
+                  renders_on_processor(renderer) ? Prescaling::by_processor : Prescaling::by_renderer,
+                  max_texture_side);
     SDL_DisplayMode mode{};
     const bool refresh_known =
         SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
