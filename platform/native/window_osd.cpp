@@ -131,14 +131,12 @@ void seek_at(int x, SDL_Rect area)
 bool osd_update(std::uint64_t now)
 {
     state = viewer_osd();
-    if (state.attention != seen_attention) {
-        seen_attention = state.attention;
-        shown_until = now + shown_ms;
-    }
-    if (state.message_serial != seen_message) {
-        seen_message = state.message_serial;
-        message_until = now + message_ms;
-    }
+    // Both only grow while the show runs (the viewer starts them again only
+    // for tests).
+    if (state.attention > seen_attention) shown_until = now + shown_ms;
+    if (state.message_serial > seen_message) message_until = now + message_ms;
+    seen_attention = state.attention;
+    seen_message = state.message_serial;
     return osd_changed(now);
 }
 

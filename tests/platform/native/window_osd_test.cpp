@@ -171,6 +171,12 @@ protected:
         }
         return last;
     }
+    // Once the window shows something other than `before`, settled.
+    static Screenshot settled_shot_unlike(const Screenshot& before)
+    {
+        eventually([&] { return shot().rgb != before.rgb; }, 5000);
+        return settled_shot();
+    }
     static std::vector<ViewerRequest> requests()
     {
         std::vector<ViewerRequest> out;
@@ -187,7 +193,7 @@ TEST_F(WindowOsd, ShownOverThePictureForAMomentAfterACommandAndNeverInF12)
     const Screenshot plain = settled_shot();
     ASSERT_EQ(plain.width, window_width);
     viewer_command(ViewerCommand::toggle_pause);
-    const Screenshot with_osd = settled_shot();
+    const Screenshot with_osd = settled_shot_unlike(plain);
     const OsdLayout o = osd_layout(area);
     EXPECT_TRUE(rows_differ(plain, with_osd, o.band.y, window_height)) << "no display over the picture";
     EXPECT_FALSE(rows_differ(plain, with_osd, 0, o.band.y)) << "the display reaches above its band";
@@ -298,7 +304,7 @@ TEST_F(WindowOsd, AMessageShowsForAMomentInTextModeToo)
     viewer_queue_accept(false);
     const Screenshot plain = settled_shot();
     viewer_message("saved /tmp/picture.png");
-    const Screenshot with_message = settled_shot();
+    const Screenshot with_message = settled_shot_unlike(plain);
     const OsdLayout o = osd_layout(area);
     const int message_bottom = o.message.y + o.message.h + o.message.h / 2;
     EXPECT_TRUE(rows_differ(plain, with_message, 0, message_bottom)) << "no message";
