@@ -53,9 +53,8 @@ live=$(sed -n 's/.*fps: \([0-9]*\) .*/\1/p' "$work/out")
 [ -n "$live" ] || { echo "no frame-rate line:" >&2; cat "$work/out" "$work/err" >&2; exit 1; }
 
 # Headless: the same stretch at 10,000 frames a second of show time, timed.
-to=$((655 + seconds * 6556))
 start=$(date +%s.%N)
-(cd "$run_dir" && taskset -c "$cores" ./brondavo-render --fps 10000 --to "$to" >/dev/null)
+(cd "$run_dir" && taskset -c "$cores" ./brondavo-render --fps 10000 --to "$seconds" >/dev/null)
 end=$(date +%s.%N)
 frames=$((seconds * 10000))
 headless=$(echo "$frames / ($end - $start)" | bc -l)

@@ -1,187 +1,160 @@
-// zlib stream of fixed-Huffman deflate blocks: literals for the filtered
-// bytes, and runs of zeros as a zero then copies at distance 1.
 #include "platform/native/png_writer.h"
 
-#include <cstdio>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int max_width = 4096;
+constexpr int compression_level = 6;  // zlib's default: level 9 takes five times as long for 2 % less
+constexpr std::size_t chunk_bytes = 1 << 16;
 
-std::uint32_t crc_table[256];
+enum class FirstRowFilter { none, paeth };
 
-void make_crc_table()
-{
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        crc_table[n] = c;
-    }
-}
-
-struct Chunk {
-    std::FILE* file;
-    std::uint32_t crc;
+// Where the compressed bytes go: counted (to choose the filter), or out as
+// IDAT chunks.
+struct Sink {
+    int fd;  // -1: only count
+    std::size_t counted;
+    bool failed;
 };
 
-void put_bytes(Chunk* c, const std::uint8_t* bytes, std::size_t count)
+bool write_all(int fd, const std::uint8_t* bytes, std::size_t count)
 {
-    std::fwrite(bytes, 1, count, c->file);
-    for (std::size_t k = 0; k < count; ++k) c->crc = crc_table[(c->crc ^ bytes[k]) & 0xFF] ^ (c->crc >> 8);
-}
-
-void put_u32(std::FILE* f, std::uint32_t v)
-{
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-    std::fwrite(b, 1, 4, f);
-}
-
-// The compressed stream, collected whole: it is written as one IDAT chunk.
-struct Deflate {
-    std::uint8_t* out;
-    std::size_t length;
-    std::uint32_t bits;
-    int bit_count;
-    std::uint32_t adler_a, adler_b;
-};
-
-void put_bits(Deflate* d, std::uint32_t value, int count)  // least significant bit first
-{
-    d->bits |= value << d->bit_count;
-    d->bit_count += count;
-    while (d->bit_count >= 8) {
-        d->out[d->length++] = static_cast<std::uint8_t>(d->bits);
-        d->bits >>= 8;
-        d->bit_count -= 8;
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
-void put_code(Deflate* d, std::uint32_t code, int length)  // Huffman codes go most significant bit first
+void put_u32(std::uint8_t* at, std::uint32_t v)
 {
-    std::uint32_t reversed = 0;
-    for (int k = 0; k < length; ++k) reversed |= ((code >> k) & 1) << (length - 1 - k);
-    put_bits(d, reversed, length);
+    at[0] = static_cast<std::uint8_t>(v >> 24);
+    at[1] = static_cast<std::uint8_t>(v >> 16);
+    at[2] = static_cast<std::uint8_t>(v >> 8);
+    at[3] = static_cast<std::uint8_t>(v);
 }
 
-void put_literal(Deflate* d, int byte)
+bool write_chunk(int fd, const char* type, const std::uint8_t* data, std::size_t length)
 {
-    if (byte < 144)
-        put_code(d, 0x30 + byte, 8);
-    else
-        put_code(d, 0x190 + byte - 144, 9);
+    std::uint8_t head[8];
+    put_u32(head, static_cast<std::uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
+    std::uint8_t tail[4];
+    put_u32(tail, static_cast<std::uint32_t>(crc));
+    return write_all(fd, head, 8) && (length == 0 || write_all(fd, data, length)) && write_all(fd, tail, 4);
 }
 
-// A copy of `length` (3..258) bytes from distance 1.
-void put_copy(Deflate* d, int length)
+void emit(Sink* sink, const std::uint8_t* bytes, std::size_t count)
 {
-    if (length == 258) {
-        put_code(d, 0xC5, 8);  // code 285
-    } else if (length <= 10) {
-        put_code(d, length - 3 + 1, 7);  // codes 257..264
-    } else {
-        // codes 265..284: lengths in groups with extra bits
-        static const int base[] = {11, 13, 15, 17, 19, 23,  27,  31,  35,  43,
-                                   51, 59, 67, 83, 99, 115, 131, 163, 195, 227};
-        int code = 0;
-        while (code + 1 < 20 && base[code + 1] <= length) ++code;
-        const int extra = code / 4 + 1;
-        const int symbol = 265 + code;
-        if (symbol < 280)
-            put_code(d, symbol - 256, 7);
-        else
-            put_code(d, 0xC0 + symbol - 280, 8);
-        put_bits(d, static_cast<std::uint32_t>(length - base[code]), extra);
+    if (count == 0 || sink->failed) return;
+    sink->counted += count;
+    if (sink->fd >= 0 && !write_chunk(sink->fd, "IDAT", bytes, count)) sink->failed = true;
+}
+
+int paeth(int a, int b, int c)
+{
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The rows, filtered, through deflate into `sink`. Its buffers are static:
+// one thread (the screenshots') writes PNGs.
+bool deflate_picture(const std::uint8_t* rgb, int width, int height, int block_width, int block_height,
+                     FirstRowFilter filter, Sink* sink)
+{
+    static std::uint8_t row[png_max_width * 3], above[png_max_width * 3];
+    static std::uint8_t filtered[1 + png_max_width * 3];
+    static std::uint8_t repeated[1 + png_max_width * 3];  // Up: the row above again
+    static std::uint8_t out[chunk_bytes];
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * block_width * 3;
+    std::memset(above, 0, row_bytes);
+    std::memset(repeated, 0, row_bytes + 1);
+    repeated[0] = 2;
+    z_stream z{};
+    if (deflateInit(&z, compression_level) != Z_OK) {
+        errno = ENOMEM;
+        return false;
     }
-    put_code(d, 0, 5);  // distance code 0: distance 1
-}
-
-void deflate_bytes(Deflate* d, const std::uint8_t* bytes, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        d->adler_a = (d->adler_a + bytes[k]) % 65521;
-        d->adler_b = (d->adler_b + d->adler_a) % 65521;
-    }
-    int k = 0;
-    while (k < count) {
-        put_literal(d, bytes[k]);
-        if (bytes[k] != 0) {
-            ++k;
-            continue;
+    // Chunks go out whole: one IDAT per 64 KiB of compressed bytes.
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    auto feed = [&](const std::uint8_t* bytes, std::size_t count, int flush) {
+        z.next_in = const_cast<Bytef*>(bytes);
+        z.avail_in = static_cast<uInt>(count);
+        for (;;) {
+            const int result = deflate(&z, flush);
+            if (z.avail_out == 0) {
+                emit(sink, out, sizeof out);
+                z.next_out = out;
+                z.avail_out = sizeof out;
+                continue;
+            }
+            if (flush != Z_FINISH || result == Z_STREAM_END) break;
         }
-        int run = 0;
-        while (k + 1 + run < count && bytes[k + 1 + run] == 0) ++run;
-        k += 1 + run;
-        while (run >= 3) {
-            const int n = run > 258 ? (run - 258 >= 3 ? 258 : run - 3) : run;
-            put_copy(d, n);
-            run -= n;
+        if (flush == Z_FINISH) emit(sink, out, sizeof out - z.avail_out);
+    };
+    for (int y = 0; y < height && !sink->failed; ++y) {
+        const std::uint8_t* source = rgb + static_cast<std::size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < block_width; ++k)
+                std::memcpy(row + (static_cast<std::size_t>(x) * block_width + k) * 3, source + x * 3, 3);
+        if (filter == FirstRowFilter::none) {
+            filtered[0] = 0;
+            std::memcpy(filtered + 1, row, row_bytes);
+        } else {
+            filtered[0] = 4;
+            for (std::size_t k = 0; k < row_bytes; ++k) {
+                const int left = k >= 3 ? row[k - 3] : 0, up_left = k >= 3 ? above[k - 3] : 0;
+                filtered[1 + k] = static_cast<std::uint8_t>(row[k] - paeth(left, above[k], up_left));
+            }
         }
-        for (; run > 0; --run) put_literal(d, 0);
+        feed(filtered, row_bytes + 1, Z_NO_FLUSH);
+        for (int r = 1; r < block_height; ++r) feed(repeated, row_bytes + 1, Z_NO_FLUSH);
+        std::memcpy(above, row, row_bytes);
     }
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return !sink->failed;
 }
 
 }  // namespace
 
-bool write_png(const char* path, const std::uint8_t* rgb, int width, int height)
+bool write_png_blocks(int fd, const std::uint8_t* rgb, int width, int height, int block_width,
+                      int block_height)
 {
-    if (width <= 0 || height <= 0 || width > max_width) return false;
-    make_crc_table();
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-    // Worst case: 9 bits a byte, plus the block's framing.
-    const std::size_t capacity = (row_bytes + 1) * height * 9 / 8 + 64;
-    auto* compressed = new std::uint8_t[capacity];
-    static std::uint8_t filtered[1 + max_width * 3];
-    Deflate d{compressed, 0, 0, 0, 1, 0};
-    d.out[d.length++] = 0x78;  // zlib: deflate, 32 KiB window
-    d.out[d.length++] = 0x01;
-    put_bits(&d, 1, 1);  // the last block
-    put_bits(&d, 1, 2);  // fixed Huffman codes
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = rgb + row_bytes * y;
-        if (y > 0 && std::memcmp(row, row - row_bytes, row_bytes) == 0) {
-            filtered[0] = 2;  // Up: all zeros
-            std::memset(filtered + 1, 0, row_bytes);
-        } else {
-            filtered[0] = 1;  // Sub
-            for (std::size_t k = 0; k < row_bytes; ++k)
-                filtered[1 + k] = static_cast<std::uint8_t>(row[k] - (k >= 3 ? row[k - 3] : 0));
-        }
-        deflate_bytes(&d, filtered, static_cast<int>(row_bytes + 1));
-    }
-    put_code(&d, 0, 7);  // end of block
-    if (d.bit_count > 0) put_bits(&d, 0, 8 - d.bit_count);
-    const std::uint32_t adler = d.adler_b << 16 | d.adler_a;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        d.out[d.length++] = static_cast<std::uint8_t>(adler >> shift);
-
-    std::FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) {
-        delete[] compressed;
+    if (width <= 0 || height <= 0 || block_width <= 0 || block_height <= 0 ||
+        static_cast<long>(width) * block_width > png_max_width) {
+        errno = EINVAL;
         return false;
     }
+    // Each filter counted once through deflate, the better one written.
+    Sink none{-1, 0, false}, by_paeth{-1, 0, false};
+    if (!deflate_picture(rgb, width, height, block_width, block_height, FirstRowFilter::none, &none) ||
+        !deflate_picture(rgb, width, height, block_width, block_height, FirstRowFilter::paeth, &by_paeth))
+        return false;
+    const FirstRowFilter filter =
+        by_paeth.counted < none.counted ? FirstRowFilter::paeth : FirstRowFilter::none;
+
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::fwrite(signature, 1, 8, f);
     std::uint8_t header[13] = {};
-    for (int k = 0; k < 4; ++k) {
-        header[k] = static_cast<std::uint8_t>(width >> (24 - 8 * k));
-        header[4 + k] = static_cast<std::uint8_t>(height >> (24 - 8 * k));
-    }
+    put_u32(header, static_cast<std::uint32_t>(width * block_width));
+    put_u32(header + 4, static_cast<std::uint32_t>(height * block_height));
     header[8] = 8;  // bits per channel
     header[9] = 2;  // RGB
-    const struct {
-        const char* type;
-        const std::uint8_t* data;
-        std::size_t length;
-    } chunks[] = {{"IHDR", header, sizeof header}, {"IDAT", compressed, d.length}, {"IEND", nullptr, 0}};
-    for (const auto& c : chunks) {
-        put_u32(f, static_cast<std::uint32_t>(c.length));
-        Chunk chunk{f, 0xFFFFFFFFu};
-        put_bytes(&chunk, reinterpret_cast<const std::uint8_t*>(c.type), 4);
-        if (c.length > 0) put_bytes(&chunk, c.data, c.length);
-        put_u32(f, chunk.crc ^ 0xFFFFFFFFu);
-    }
-    delete[] compressed;
-    return std::fclose(f) == 0;
+    if (!write_all(fd, signature, sizeof signature) || !write_chunk(fd, "IHDR", header, sizeof header))
+        return false;
+    Sink file{fd, 0, false};
+    return deflate_picture(rgb, width, height, block_width, block_height, filter, &file) &&
+           write_chunk(fd, "IEND", nullptr, 0);
 }

@@ -375,7 +375,7 @@ TEST(BadData, EveryToolNamesTheFileAndLeavesNothing)
         SCOPED_TRACE(std::string(c.tool) + " " + c.option + " " + c.file);
         std::vector<std::string> args;
         if (std::string(c.tool) == "brondavo-render") {
-            args = {"--pack", c.file, "--fps", "60", "--to", "2000", "--raw", "x.raw", "--png", "x"};
+            args = {"--pack", c.file, "--fps", "60", "--to", "2000T", "--raw", "x.raw", "--png", "x"};
         } else {
             const bool pack = std::string(c.option) == "--pack";
             args = {"--pack",   pack ? c.file : in_build("brondavo.dat"),

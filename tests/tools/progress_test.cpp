@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tools/common/progress.h"
 
@@ -16,6 +19,37 @@ TEST(ProgressLine, FitsEveryWidthLeavingTheLastColumnFree)
                 const std::string line = progress_line(columns, capturing, done, 8287, 12.5);
                 EXPECT_LE(static_cast<int>(line.size()), columns - 1) << columns << " columns: " << line;
             }
+}
+
+// Space-separated words, the bar left out.
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string w; in >> w;)
+        if (w[0] != '[') out.push_back(w);
+    return out;
+}
+
+// A narrow terminal drops whole fields, the least telling first, and never
+// cuts one.
+TEST(ProgressLine, ANarrowTerminalDropsWholeFields)
+{
+    for (const bool capturing : {false, true}) {
+        const std::vector<std::string> all = words(progress_line(200, capturing, 180, 360, 2.0));
+        for (int columns = 10; columns <= 200; ++columns) {
+            const std::vector<std::string> some = words(progress_line(columns, capturing, 180, 360, 2.0));
+            auto at = all.begin();
+            for (const std::string& w : some) {
+                at = std::find(at, all.end(), w);
+                EXPECT_NE(at, all.end()) << columns << " columns: '" << w << "' is not a whole field";
+            }
+        }
+    }
+    EXPECT_EQ(progress_line(40, true, 180, 360, 2.0), "capture   50% 180/360 frames eta  0:02");
+    EXPECT_EQ(progress_line(30, true, 180, 360, 2.0), "capture   50% eta  0:02");
+    EXPECT_EQ(progress_line(40, false, 690, 1380, 2.0), "pre-roll  690/1380 frames  345 fps");
+    EXPECT_EQ(progress_line(12, true, 180, 360, 2.0), "capture");
 }
 
 TEST(ProgressLine, ShowsThePhaseTheFramesWrittenAndAnHonestRate)

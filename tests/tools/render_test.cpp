@@ -188,7 +188,7 @@ TEST_F(RenderToolSlow, FpsFramesCarryWhatEarlierFramesLeft)
         SCOPED_TRACE("from " + std::to_string(r.from));
         const ToolRun run =
             run_render({"--pack", in_build("brondavo.dat"), "--fps", std::to_string(fps), "--from",
-                        std::to_string(r.from), "--to", std::to_string(r.to), "--raw", "tool.raw"},
+                        std::to_string(r.from) + "T", "--to", std::to_string(r.to) + "T", "--raw", "tool.raw"},
                        dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
@@ -308,7 +308,7 @@ TEST_F(RenderTool, PngSheetAndPackElsewhere)
 
     // Of a longer run the sheet shows 20 evenly spaced frames, 5 by 4.
     const ToolRun many = run_render(
-        {"--pack", "other.pak", "--fps", "10", "--to", "20000", "--raw", "many.raw", "--sheet", "many.png"},
+        {"--pack", "other.pak", "--fps", "10", "--to", "20000T", "--raw", "many.raw", "--sheet", "many.png"},
         dir.path);
     ASSERT_EQ(many.status, 0) << many.err;
     const Bytes frames = slurp_bytes(dir.path / "many.raw");
@@ -359,7 +359,7 @@ TEST_F(RenderTool, BadArgumentsExitTwoWithAMessage)
         {{"--fps", "60", "--times", "late.txt"}, "not both"},
         {{"--fps", "60", "--depth", "16"}, "--depth"},
         {{"--fps", "60", "--from", "5000", "--to", "5000"}, "--from"},
-        {{"--fps", "60", "--to", "906095"}, "--to"},
+        {{"--fps", "60", "--to", "1:60"}, "--to"},
         {{"--fps", "1", "--from", "700", "--to", "800"}, "no frame"},
         {{"--times", "late.txt", "--from", "0"}, "--fps only"},
         {{"--times", "missing.txt"}, "missing.txt"},

@@ -1,7 +1,7 @@
 // brondavo-render: the show's frames without a window, byte for byte as the
 // program presents them, for study, for the tests and for the README.
 //
-//   brondavo-render [--pack FILE] [--depth 32|24] (--times FILE | --fps N [--from T] [--to T])
+//   brondavo-render [--pack FILE] [--depth 32|24] (--times FILE | --fps N [--from M] [--to M])
 //                   [--raw FILE] [--png DIR] [--sheet FILE]
 #include <cerrno>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "scenes/schedule.h"
 #include "tools/common/cleanup.h"
 #include "tools/common/contact_sheet.h"
 #include "tools/common/data_files.h"
@@ -18,21 +17,25 @@
 #include "tools/common/options.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
+#include "tools/common/show_moment.h"
 #include "tools/common/show_times.h"
 
 namespace {
 
 const char usage_text[] =
     "usage: brondavo-render [--pack FILE] [--depth 32|24]\n"
-    "                       (--times FILE | --fps N [--from T] [--to T])\n"
+    "                       (--times FILE | --fps N [--from M] [--to M])\n"
     "                       [--raw FILE] [--png DIR] [--sheet FILE]\n"
     "Draws the show's frames without a window, exactly as the program presents them.\n"
     "  --pack FILE   asset pack (default brondavo.dat, found as the show finds it)\n"
     "  --depth D     present in 32 (default) or 24 bits per pixel\n"
     "  --times FILE  one decimal T per line, ascending, 0 <= T < 906094\n"
     "  --fps N       the frames of a clock showing N frames a second (1..10000),\n"
-    "                the first at T = 655; --from/--to keep from <= T < to (earlier\n"
-    "                frames are still drawn, so each picture is the show's own)\n"
+    "                the first at T = 655\n"
+    "  --from M      keep the frames from the moment M on (earlier frames are still\n"
+    "                drawn, so each picture is the show's own); M is seconds (76.5),\n"
+    "                minutes and seconds (1:16.5) or a time T (655T)\n"
+    "  --to M        keep the frames before M (default the show's end, 906094T)\n"
     "  --raw FILE    every frame as 320x200 R,G,B bytes (192000 a frame)\n"
     "  --png DIR     DIR/frame_000000.png, ... in a new or empty directory\n"
     "  --sheet FILE  a PNG contact sheet of the frames (of more than 20, 20 of them)\n"
@@ -53,8 +56,8 @@ struct Options {
     int depth = 32;
     const char* times = nullptr;
     int fps = 0;
-    std::int32_t from = 0;
-    std::int32_t to = show_end;
+    ShowMoment from;
+    ShowMoment to = show_end_moment();
     bool from_given = false;
     bool to_given = false;
     const char* raw = nullptr;
@@ -88,13 +91,11 @@ Options parse_options(int argc, char** argv)
                                                        "a whole number from 1 to 10000"));
                 break;
             case from:
-                o.from = static_cast<std::int32_t>(
-                    integer_value(usage, "--from", 0, show_end, "a time from 0 to 906094"));
+                o.from = show_moment_value(usage, "--from");
                 o.from_given = true;
                 break;
             case to:
-                o.to = static_cast<std::int32_t>(
-                    integer_value(usage, "--to", 0, show_end, "a time from 0 to 906094"));
+                o.to = show_moment_value(usage, "--to");
                 o.to_given = true;
                 break;
             case raw:
@@ -114,7 +115,6 @@ Options parse_options(int argc, char** argv)
     if (o.times && o.fps) usage_error(usage, "give either --times or --fps, not both");
     if (!o.times && !o.fps) usage_error(usage, "give --times FILE or --fps N");
     if (o.times && (o.from_given || o.to_given)) usage_error(usage, "--from and --to go with --fps only");
-    if (o.from >= o.to) usage_error(usage, "--from must be below --to");
     return o;
 }
 
@@ -133,10 +133,7 @@ int main(int argc, char** argv)
         if (!read_times_file(o.times, &listed, &error)) usage_error(usage, error);
         frame_count = static_cast<std::int64_t>(listed.size());
     } else {
-        const FrameRange range = frame_range(o.fps, o.from, o.to);
-        if (range.first == range.end)
-            usage_error(usage, "no frame of a " + std::to_string(o.fps) + " fps clock has " +
-                                   std::to_string(o.from) + " <= T < " + std::to_string(o.to));
+        const FrameRange range = frames_between(usage, o.from, o.to, o.fps);
         keep_first = range.first;
         frame_count = range.end;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,30 +60,54 @@ std::string progress_line(int columns, bool capturing, std::int64_t done, std::i
     const bool measured = elapsed >= 0.5 && done > 0;
     const double rate = measured ? static_cast<double>(done) / elapsed : 0;
     const int digits = static_cast<int>(std::to_string(total).size());
-    char rate_text[16] = "   -";
-    if (measured) std::snprintf(rate_text, sizeof rate_text, "%4.0f", rate);
-    char numbers[128];
+    char rate_text[32] = "   - fps";
+    if (measured) std::snprintf(rate_text, sizeof rate_text, "%4.0f fps", rate);
+    char count[64];
+    std::snprintf(count, sizeof count, "%*lld/%lld frames", digits, static_cast<long long>(done),
+                  static_cast<long long>(total));
+    // Each field whole or not at all, in the order shown; where the terminal
+    // is narrow the least telling go first (the bar, then by `rank`).
+    struct Field {
+        std::string text;
+        int rank;  // 0 stays longest
+    };
+    std::vector<Field> fields;
     if (capturing) {
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%3d%%",
+                      static_cast<int>(total > 0 ? done * 100 / total : 100));
         const std::string eta = measured ? clock_text(static_cast<double>(total - done) / rate) : "-:--";
-        std::snprintf(numbers, sizeof numbers, " %3d%% %*lld/%lld frames %s fps eta %5s",
-                      static_cast<int>(total > 0 ? done * 100 / total : 100), digits,
-                      static_cast<long long>(done), static_cast<long long>(total), rate_text, eta.c_str());
+        char eta_text[32];
+        std::snprintf(eta_text, sizeof eta_text, "eta %5s", eta.c_str());
+        fields = {{"capture ", 0}, {percent, 1}, {count, 3}, {rate_text, 4}, {eta_text, 2}};
     } else {
-        std::snprintf(numbers, sizeof numbers, " %*lld/%lld frames before the start %s fps", digits,
-                      static_cast<long long>(done), static_cast<long long>(total), rate_text);
+        fields = {{"pre-roll", 0}, {count, 1}, {"before the start", 2}, {rate_text, 3}};
     }
-    const std::string label = capturing ? "capture " : "pre-roll";
     // The last column stays free: writing into it makes some terminals wrap.
     const int room = columns - 1;
-    std::string line = label;
-    const int bar = room - static_cast<int>(label.size()) - 3 - static_cast<int>(std::string(numbers).size());
-    if (bar >= 8) {
-        const int filled = total > 0 ? static_cast<int>(done * bar / total) : bar;
-        line += " [" + std::string(static_cast<std::size_t>(filled), '#') +
-                std::string(static_cast<std::size_t>(bar - filled), '-') + "]";
+    std::vector<bool> shown(fields.size(), false);
+    int used = 0;
+    for (int rank = 0; rank < static_cast<int>(fields.size()); ++rank)
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const int width = static_cast<int>(fields[i].text.size()) + (used > 0 ? 1 : 0);
+            if (fields[i].rank == rank && used + width <= room) {
+                shown[i] = true;
+                used += width;
+            }
+        }
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!shown[i]) continue;
+        if (!line.empty()) line += ' ';
+        line += fields[i].text;
+        const int bar = room - used - 3;
+        if (i == 0 && bar >= 8) {
+            const int filled = total > 0 ? static_cast<int>(done * bar / total) : bar;
+            line += " [" + std::string(static_cast<std::size_t>(filled), '#') +
+                    std::string(static_cast<std::size_t>(bar - filled), '-') + "]";
+        }
     }
-    line += numbers;
-    if (room > 0 && static_cast<int>(line.size()) > room) line.resize(static_cast<std::size_t>(room));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
 
