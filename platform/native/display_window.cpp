@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/native/frame_exchange.h"
+#include "platform/native/osd_layout.h"
 #include "platform/native/screenshot.h"
 #include "platform/native/sdl_keys.h"
 #include "platform/native/signals_blocked.h"
@@ -155,12 +156,21 @@ SDL_Point output_point(int x, int y)
     return SDL_Point{x * output_w / window_w, y * output_h / window_h};
 }
 
-// F12: the frame as the picture shows it, never the display over it; the
-// display confirms it in a line (the file's name is on standard error).
+// F12: the frame as the picture shows it, never the display over it.
 void save_screen()
 {
-    if (!picture_shown()) return;
-    viewer_message(save_screenshot(picture_as_rgb()) ? "screenshot saved" : "screenshot not saved");
+    if (picture_shown() && !save_screenshot(picture_as_rgb())) viewer_message("screenshot not saved");
+}
+
+// Each F12's outcome, once its thread has written it, as the display's line.
+void confirm_screenshots()
+{
+    static ScreenshotOutcome outcome;
+    while (take_screenshot_outcome(&outcome)) {
+        char line[osd_text_bytes];
+        screenshot_confirmation(outcome.saved, outcome.saved ? outcome.path : outcome.reason, line);
+        viewer_message(line);
+    }
 }
 
 // Alt+Enter, F11 and F12 belong to the monitor, not to the PC.
@@ -246,6 +256,7 @@ void run()
             redraw = true;
         }
         const std::uint64_t now_ms = SDL_GetTicks64();
+        confirm_screenshots();
         osd_update(now_ms);
         redraw = take_events(now_ms) || redraw;
         if (const FrameSlot* frame = take_newest_frame()) redraw = picture_take(*frame) || redraw;

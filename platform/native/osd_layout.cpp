@@ -111,6 +111,17 @@ void osd_lines(const OsdState& s, int columns, char (&first)[osd_line_bytes], ch
     arrange(scenes, 1, s.note, columns, second);
 }
 
+void screenshot_confirmation(bool saved, const char* what, char (&line)[osd_text_bytes])
+{
+    const char* said = saved ? "saved" : "screenshot not saved:";
+    const int room = static_cast<int>(sizeof line - std::strlen(said) - 2);
+    const int length = static_cast<int>(std::strlen(what));
+    if (length <= room)
+        std::snprintf(line, sizeof line, "%s %.*s", said, room, what);
+    else
+        std::snprintf(line, sizeof line, "%s ...%.*s", said, room - 3, what + length - (room - 3));
+}
+
 void osd_message_line(const OsdState& s, int columns, char (&line)[osd_line_bytes])
 {
     const char* const message[] = {s.message};

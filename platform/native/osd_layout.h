@@ -37,5 +37,8 @@ bool on_timeline(const OsdLayout& layout, int x, int y);
 // `columns` characters.
 void osd_lines(const OsdState& state, int columns, char (&first)[osd_line_bytes],
                char (&second)[osd_line_bytes]);
+// F12's confirmation as a message: "saved" and the file's whole path, or
+// "screenshot not saved:" and why; the path's end when it is too long.
+void screenshot_confirmation(bool saved, const char* path_or_reason, char (&line)[osd_text_bytes]);
 // The message, at most `columns` characters.
 void osd_message_line(const OsdState& state, int columns, char (&line)[osd_line_bytes]);

@@ -128,7 +128,7 @@ void seek_at(int x, SDL_Rect area)
 
 }  // namespace
 
-bool osd_update(std::uint64_t now)
+void osd_update(std::uint64_t now)
 {
     state = viewer_osd();
     // Both only grow while the show runs (the viewer starts them again only
@@ -137,7 +137,6 @@ bool osd_update(std::uint64_t now)
     if (state.message_serial > seen_message) message_until = now + message_ms;
     seen_attention = state.attention;
     seen_message = state.message_serial;
-    return osd_changed(now);
 }
 
 bool osd_changed(std::uint64_t now)

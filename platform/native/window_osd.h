@@ -12,10 +12,10 @@
 #include <cstdint>
 
 // Once a refresh, before the pointer's events, which use it: takes the
-// viewer's state (platform/viewer.h). True when what the display shows has
-// changed since it was last drawn.
-bool osd_update(std::uint64_t now_ms);
-bool osd_changed(std::uint64_t now_ms);  // the same, without taking the state again
+// viewer's state (platform/viewer.h).
+void osd_update(std::uint64_t now_ms);
+// Whether what the display shows has changed since it was last drawn.
+bool osd_changed(std::uint64_t now_ms);
 // Over `area`, the picture's place in the renderer's output.
 void osd_draw(SDL_Renderer* renderer, SDL_Rect area, std::uint64_t now_ms);
 void osd_end();  // its textures go, before the renderer does

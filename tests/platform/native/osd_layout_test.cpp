@@ -69,6 +69,28 @@ TEST(OsdLayout, TheLinesSayTimeSceneAndStateAndAreCutToFit)
     }
 }
 
+TEST(OsdLayout, F12IsConfirmedWithTheWholePathOrItsEndOrWhyNot)
+{
+    const std::string long_path =
+        "/home/someone/" + std::string(120, 'p') + "/brondavo-2026-01-02-030405.png";
+    struct Case {
+        bool saved;
+        std::string what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {true, "/home/u/Pictures/brondavo-2026-01-02-030405.png",
+         "saved /home/u/Pictures/brondavo-2026-01-02-030405.png"},
+        {true, long_path, "saved ..." + long_path.substr(long_path.size() - (osd_text_bytes - 1 - 9))},
+        {false, "No space left on device", "screenshot not saved: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        char line[osd_text_bytes];
+        screenshot_confirmation(c.saved, c.what.c_str(), line);
+        EXPECT_EQ(std::string(line), c.line);
+    }
+}
+
 TEST(OsdLayout, TheFontAtTheWholeScaleThatFits80ColumnsInsideThePicture)
 {
     struct Case {

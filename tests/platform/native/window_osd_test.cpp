@@ -220,8 +220,8 @@ TEST_F(WindowOsd, ShownOverThePictureForAMomentAfterACommandAndNeverInF12)
             for (int c = 0; c < 3; ++c)
                 wrong += rgb[(static_cast<std::size_t>(y) * w + px) * 3 + c] != frame_pixel(px / 5, y / 6, c);
     EXPECT_EQ(wrong, 0) << "F12's picture is not the frame";
-    EXPECT_TRUE(eventually([] { return std::strcmp(viewer_osd().message, "screenshot saved") == 0; }, 2000))
-        << "no confirmation: '" << viewer_osd().message << "'";
+    EXPECT_TRUE(eventually([&] { return viewer_osd().message == "saved " + saved; }, 2000))
+        << "no confirmation naming " << saved << ": '" << viewer_osd().message << "'";
 
     // About 2 s after the last command, and 3 s after the confirmation, gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(3400));
