@@ -186,10 +186,10 @@ TEST_F(RenderToolSlow, FpsFramesCarryWhatEarlierFramesLeft)
     };
     for (const Range r : {Range{301468, 306000}, Range{704538, 712000}}) {
         SCOPED_TRACE("from " + std::to_string(r.from));
-        const ToolRun run =
-            run_render({"--pack", in_build("brondavo.dat"), "--fps", std::to_string(fps), "--from",
-                        std::to_string(r.from) + "T", "--to", std::to_string(r.to) + "T", "--raw", "tool.raw"},
-                       dir.path);
+        const ToolRun run = run_render(
+            {"--pack", in_build("brondavo.dat"), "--fps", std::to_string(fps), "--from",
+             std::to_string(r.from) + "T", "--to", std::to_string(r.to) + "T", "--raw", "tool.raw"},
+            dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::int64_t> counts;
         for (std::int64_t k = 0; frame_time(k, fps) < r.to; ++k)

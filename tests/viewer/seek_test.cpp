@@ -163,8 +163,8 @@ TEST(Seek, MatchesBrondavoRenderItself)
     const std::int32_t from = scene8_start - 300, to = scene8_start + 300;
     const std::string raw = testing::TempDir() + "viewer_seek_render.raw";
     const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-render --pack ") + built_pack() +
-                                " --fps 60 --from " + std::to_string(from) + "T --to " + std::to_string(to) + "T" +
-                                " --raw " + raw;
+                                " --fps 60 --from " + std::to_string(from) + "T --to " + std::to_string(to) +
+                                "T" + " --raw " + raw;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(raw, std::ios::binary);
     const std::vector<std::uint8_t> rendered{std::istreambuf_iterator<char>(file), {}};
