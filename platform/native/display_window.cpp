@@ -18,18 +18,24 @@
 #include <thread>
 
 #include "platform/native/frame_exchange.h"
+#include "platform/native/osd_layout.h"
 #include "platform/native/screenshot.h"
 #include "platform/native/sdl_keys.h"
 #include "platform/native/signals_blocked.h"
+#include "platform/native/viewer_keys.h"
 #include "platform/native/window_icon.h"
-#include "platform/native/window_manager.h"
+#include "platform/native/window_osd.h"
+#include "platform/native/window_picture.h"
+#include "platform/native/window_place.h"
+#include "platform/native/window_renderer.h"
 #include "platform/pc/keyboard.h"
-#include "platform/screen/screen_picture.h"
-#include "platform/screen/text_render.h"
+#include "platform/show_options.h"
+#include "platform/viewer.h"
 
 namespace {
 
 constexpr int display_niceness = 10;
+constexpr char desktop_id[] = "org.brondavo.Brondavo";  // packaging/org.brondavo.Brondavo.desktop
 std::thread display_thread;
 std::atomic<bool> stop{false};
 std::atomic<bool> running{false};
@@ -45,130 +51,76 @@ char start_error[256] = "";
 // The display thread's own state.
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* screen = nullptr;     // the frame, one texel per pixel
-SDL_Texture* prescaled = nullptr;  // the same, each pixel an exact kx by ky block
-int prescale_x = 0, prescale_y = 0;
-int max_texture_side = 4096;
-ScreenLayout texture_layout{};
-const FrameSlot* current = nullptr;
 bool visible = false;
-bool fullscreen = false;
 Uint64 refresh_ns = 16666667;
-alignas(64) std::uint32_t text_pixels[text_pixels_wide * text_pixels_high];
 
 void fail_start(const char* what)
 {
     std::snprintf(start_error, sizeof start_error, "%s: %s", what, SDL_GetError());
 }
 
-Uint32 texture_format(int bits_per_pixel)
+bool create_window(int display)
 {
-    switch (bits_per_pixel) {
-        case 32:
-        case 0:                             // the text screen, drawn at 32 bits
-            return SDL_PIXELFORMAT_RGB888;  // bytes blue, green, red, reserved
-        case 24:
-            return SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
-        case 16:
-            return SDL_PIXELFORMAT_RGB565;
-        case 15:
-            return SDL_PIXELFORMAT_RGB555;
-        default:
-            return SDL_PIXELFORMAT_RGB332;  // no palette is ever loaded: show the index bits as colour
-    }
-}
-
-// The default window: the largest whole multiple of 320x240 that leaves a
-// margin of the desktop free.
-void default_size(int* w, int* h)
-{
-    SDL_Rect desk{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
-    const int k = std::max(1, std::min(desk.w * 9 / 10 / 320, desk.h * 9 / 10 / 240));
-    *w = 320 * k;
-    *h = 240 * k;
-}
-
-bool open_window()
-{
-    int w = 0, h = 0;
-    default_size(&w, &h);
-    window = SDL_CreateWindow("brondavo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window = create_placed_window(show_options().window, display);
     if (window == nullptr) {
         fail_start("window");
         return false;
     }
-    SDL_SetWindowMinimumSize(window, 320, 240);
     set_window_icon(window);
-    // Hidden until the renderer is made: making it may replace the window
-    // underneath (for another visual), which must not happen on screen.
+    return true;
+}
+
+// Hidden until the renderer is made: making it may replace the window
+// underneath (for another visual), which must not happen on screen.
+bool open_window()
+{
+    const int display = window_display(show_options().window);
+    if (!create_window(display)) return false;
     renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && renders_on_processor(renderer) && !renderer_named()) {
+        // A GL that draws in software (llvmpipe, where there is no GPU
+        // driver) spends a core on the two passes of scaling at 1280x960.
+        // SDL's own renderer into the window's memory, with no GL behind it,
+        // makes only the smooth pass, and cheaply; the window it had was
+        // made for GL, so it is made again.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!create_window(display)) return false;
+    }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         fail_start("renderer");
         return false;
     }
+    int max_texture_side = 4096;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
         max_texture_side = std::min(info.max_texture_width, info.max_texture_height);
+    picture_begin(renderer,
+                  renders_on_processor(renderer) ? Prescaling::by_processor : Prescaling::by_renderer,
+                  max_texture_side);
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 24)
-        refresh_ns = 1000000000ULL / static_cast<Uint64>(mode.refresh_rate);
+    const bool refresh_known =
+        SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+        mode.refresh_rate >= 24;
+    if (refresh_known) refresh_ns = 1000000000ULL / static_cast<Uint64>(mode.refresh_rate);
+    viewer_display_refresh(refresh_known ? mode.refresh_rate : 0);
     return true;
 }
 
 void close_window()
 {
-    if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-    if (screen != nullptr) SDL_DestroyTexture(screen);
+    osd_end();
+    picture_end();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
-    prescaled = screen = nullptr;
     renderer = nullptr;
     window = nullptr;
-}
-
-// The picture's size in pixels: the text screen is drawn at 640x400.
-int picture_width(const ScreenLayout& l)
-{
-    return shows_text(l) ? text_pixels_wide : l.width;
-}
-int picture_height(const ScreenLayout& l)
-{
-    return shows_text(l) ? text_pixels_high : l.height;
-}
-
-bool same_texture(const ScreenLayout& a, const ScreenLayout& b)
-{
-    return shows_text(a) ? shows_text(b)
-                         : !shows_text(b) && a.width == b.width && a.height == b.height &&
-                               a.bits_per_pixel == b.bits_per_pixel;
-}
-
-// The frame into the screen texture.
-void upload(const FrameSlot& frame)
-{
-    if (screen == nullptr || !same_texture(frame.layout, texture_layout)) {
-        if (screen != nullptr) SDL_DestroyTexture(screen);
-        if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-        prescaled = nullptr;
-        prescale_x = prescale_y = 0;
-        screen = SDL_CreateTexture(
-            renderer, texture_format(shows_text(frame.layout) ? 0 : frame.layout.bits_per_pixel),
-            SDL_TEXTUREACCESS_STREAMING, picture_width(frame.layout), picture_height(frame.layout));
-        if (screen == nullptr) return;
-        SDL_SetTextureScaleMode(screen, SDL_ScaleModeNearest);
-        texture_layout = frame.layout;
-    }
-    if (shows_text(frame.layout)) {
-        draw_text_screen(frame.pixels, frame.cursor, text_pixels);
-        SDL_UpdateTexture(screen, nullptr, text_pixels, text_pixels_wide * 4);
-    } else {
-        SDL_UpdateTexture(screen, nullptr, frame.pixels, frame.layout.bytes_per_line);
-    }
 }
 
 // The 4:3 picture area inside the window, centred, black around it.
@@ -183,81 +135,41 @@ SDL_Rect viewport()
     return r;
 }
 
-// Nearest-neighbour to whole multiples at least as large as the area (each
-// axis its own), then smoothly down to the area: sharp pixels, every row as
-// tall as every other. When the area is already a whole multiple, straight.
-void draw()
+void draw(std::uint64_t now_ms)
 {
     const SDL_Rect area = viewport();
-    const int w = picture_width(texture_layout), h = picture_height(texture_layout);
-    const int want_x = std::clamp((area.w + w - 1) / w, 1, std::max(1, max_texture_side / w));
-    const int want_y = std::clamp((area.h + h - 1) / h, 1, std::max(1, max_texture_side / h));
-    const bool exact = area.w == w * want_x && area.h == h * want_y;
-    SDL_Texture* picture = screen;
-    if (!exact) {
-        if (want_x != prescale_x || want_y != prescale_y || prescaled == nullptr) {
-            if (prescaled != nullptr) SDL_DestroyTexture(prescaled);
-            prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                          w * want_x, h * want_y);
-            if (prescaled != nullptr) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-            prescale_x = want_x;
-            prescale_y = want_y;
-        }
-        if (prescaled != nullptr && SDL_SetRenderTarget(renderer, prescaled) == 0) {
-            SDL_RenderCopy(renderer, screen, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            picture = prescaled;
-        }
-    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, picture, nullptr, &area);
+    picture_draw(area);
+    osd_draw(renderer, area, now_ms);
     SDL_RenderPresent(renderer);
 }
 
-// Desktop fullscreen is the window manager's to grant. Without one (a bare
-// X server) the window fills the desktop by itself: borderless, at the
-// desktop's corner, its size; and goes back where it was.
-SDL_Rect windowed{};
-bool filled_by_hand = false;
-
-void toggle_fullscreen()
+// The pointer's place in the renderer's pixels (more than the window's
+// points on a display that scales).
+SDL_Point output_point(int x, int y)
 {
-    fullscreen = !fullscreen;
-    if (fullscreen) {
-        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
-        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
-        SDL_Rect desk{};
-        if (window_manager_present(window) ||
-            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &desk) != 0) {
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            return;
-        }
-        SDL_SetWindowBordered(window, SDL_FALSE);
-        SDL_SetWindowPosition(window, desk.x, desk.y);
-        SDL_SetWindowSize(window, desk.w, desk.h);
-        filled_by_hand = true;
-        return;
-    }
-    if (!filled_by_hand) {
-        SDL_SetWindowFullscreen(window, 0);
-        return;
-    }
-    SDL_SetWindowBordered(window, SDL_TRUE);
-    SDL_SetWindowSize(window, windowed.w, windowed.h);
-    SDL_SetWindowPosition(window, windowed.x, windowed.y);
-    filled_by_hand = false;
+    int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+    if (window_w <= 0 || window_h <= 0) return SDL_Point{x, y};
+    return SDL_Point{x * output_w / window_w, y * output_h / window_h};
 }
 
+// F12: the frame as the picture shows it, never the display over it.
 void save_screen()
 {
-    if (current == nullptr) return;
-    const ScreenLayout& l = current->layout;
-    if (shows_text(l)) {
-        draw_text_screen(current->pixels, current->cursor, text_pixels);
-        save_screenshot(screen_picture_of_text(text_pixels, text_pixels_wide, text_pixels_high));
-    } else {
-        save_screenshot(screen_picture_of_frame(current->pixels, l));
+    if (picture_shown() && !save_screenshot(picture_as_rgb())) viewer_message("screenshot not saved");
+}
+
+// Each F12's outcome, once its thread has written it, as the display's line.
+void confirm_screenshots()
+{
+    static ScreenshotOutcome outcome;
+    while (take_screenshot_outcome(&outcome)) {
+        char line[osd_text_bytes];
+        screenshot_confirmation(outcome.saved, outcome.saved ? outcome.path : outcome.reason, line);
+        viewer_message(line);
     }
 }
 
@@ -267,7 +179,7 @@ bool host_key(const SDL_KeyboardEvent& key)
     const SDL_Keycode sym = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
-        if (!key.repeat) toggle_fullscreen();
+        if (!key.repeat) toggle_fullscreen(window);
         return true;
     }
     if (sym == SDLK_F12) {
@@ -277,8 +189,24 @@ bool host_key(const SDL_KeyboardEvent& key)
     return false;
 }
 
+// A key pressed in the window: the monitor's, the viewer's (in graphics
+// mode only: in text mode every key answers the program) or the PC's.
+void key_pressed(const SDL_KeyboardEvent& key)
+{
+    if (host_key(key)) return;
+    if (picture_shown() && !picture_shows_text()) {
+        const ViewerKey viewer = viewer_key_of_sdl(key.keysym, key.repeat != 0);
+        if (viewer.viewers) {
+            if (viewer.commands) viewer_command(viewer.command);
+            return;
+        }
+    }
+    const int code = pc_key_of_sdl(key.keysym);
+    if (code >= 0) host_key_pressed(code);
+}
+
 // Returns true when the picture must be drawn again.
-bool take_events()
+bool take_events(std::uint64_t now_ms)
 {
     bool redraw = false;
     SDL_Event e;
@@ -286,13 +214,19 @@ bool take_events()
         if (e.type == SDL_QUIT) {
             host_close_requested();
         } else if (e.type == SDL_KEYDOWN) {
-            if (host_key(e.key)) continue;
-            const int code = pc_key_of_sdl(e.key.keysym);
-            if (code >= 0) host_key_pressed(code);
+            key_pressed(e.key);
+        } else if (e.type == SDL_MOUSEMOTION) {
+            const SDL_Point p = output_point(e.motion.x, e.motion.y);
+            osd_pointer_moved(p.x, p.y, viewport(), now_ms);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            const SDL_Point p = output_point(e.button.x, e.button.y);
+            osd_pressed(p.x, p.y, viewport(), now_ms);
+        } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+            osd_released(now_ms);
         } else if (e.type == SDL_WINDOWEVENT) {
             redraw = true;
         } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-            prescale_x = prescale_y = 0;
+            picture_lost();
             redraw = true;
         }
     }
@@ -313,6 +247,7 @@ void run()
         if (show != visible) {
             visible = show;
             if (visible) {
+                place_before_showing(window, show_options().window);
                 SDL_ShowWindow(window);
                 SDL_RaiseWindow(window);
             } else {
@@ -320,15 +255,15 @@ void run()
             }
             redraw = true;
         }
-        redraw = take_events() || redraw;
-        if (const FrameSlot* frame = take_newest_frame()) {
-            current = frame;
-            upload(*frame);
-            redraw = true;
-        }
+        const std::uint64_t now_ms = SDL_GetTicks64();
+        confirm_screenshots();
+        osd_update(now_ms);
+        redraw = take_events(now_ms) || redraw;
+        if (const FrameSlot* frame = take_newest_frame()) redraw = picture_take(*frame) || redraw;
         want_frame();
-        if (visible && redraw && screen != nullptr) {
-            draw();
+        redraw = osd_changed(now_ms) || redraw;
+        if (visible && redraw && picture_shown()) {
+            draw(now_ms);
             redraw = false;
         }
         const auto period = std::chrono::nanoseconds(refresh_ns);
@@ -364,6 +299,11 @@ bool window_start(bool quiet)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    // Docks pair a window with its launcher by the window's class (X11) and
+    // app id (Wayland): the desktop entry's name. SDL 2.26 takes both from
+    // the environment only, not from its hints; one the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", desktop_id, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktop_id, 0);
     auto fail = [quiet](const char* what) {
         if (!quiet) std::fprintf(stderr, "brondavo: no window for the video mode: %s\n", what);
         return false;

@@ -23,6 +23,7 @@ int pending_count = 0;
 // at the keyboard on every frame without taking the lock.
 std::atomic<int> waiting{0};
 std::atomic<bool> closed{false};
+bool attention = false;  // under pending_lock
 
 }  // namespace
 
@@ -62,8 +63,19 @@ void take_host_keys()
 void wait_for_host_key(int milliseconds)
 {
     std::unique_lock<std::mutex> held(pending_lock);
-    pending_arrived.wait_for(held, std::chrono::milliseconds(milliseconds),
-                             [] { return pending_count > 0 || closed.load(std::memory_order_relaxed); });
+    pending_arrived.wait_for(held, std::chrono::milliseconds(milliseconds), [] {
+        return pending_count > 0 || attention || closed.load(std::memory_order_relaxed);
+    });
+    attention = false;
+}
+
+void host_attention()
+{
+    {
+        const std::lock_guard<std::mutex> held(pending_lock);
+        attention = true;
+    }
+    pending_arrived.notify_one();
 }
 
 bool host_close_was_requested()
@@ -81,6 +93,7 @@ void host_keys_forget()
     const std::lock_guard<std::mutex> held(pending_lock);
     pending_head = 0;
     pending_count = 0;
+    attention = false;
     waiting.store(0, std::memory_order_release);
     closed.store(false, std::memory_order_release);
 }

@@ -14,8 +14,11 @@ void host_close_requested();        // the window's close: from now on every key
 // a close has been requested the keys still waiting here are dropped: the
 // program sees the keys already in its ring, then Escape for ever.
 void take_host_keys();
-// The program's thread: waits up to `milliseconds` for a key to be handed over.
+// The program's thread: waits up to `milliseconds` for a key to be handed
+// over, or for host_attention.
 void wait_for_host_key(int milliseconds);
+// Any thread: ends a wait_for_host_key without a key (a viewer command came).
+void host_attention();
 bool host_close_was_requested();
 // Keys handed over and not yet in the BIOS's ring.
 int host_keys_waiting();

@@ -69,7 +69,7 @@ std::string missing_show_files()
     return missing;
 }
 
-bool start_x_server(XServer* server)
+bool start_x_server(XServer* server, const char* screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -82,7 +82,7 @@ bool start_x_server(XServer* server)
         dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -120,6 +120,9 @@ bool start_session(Session* s, const std::string& display, const char* input)
     tcgetattr(s->slave, &s->initial);
     const std::string program = run_directory() + "/brondavo";
     const std::string dir = s->directory.empty() ? run_directory() : s->directory;
+    std::vector<char*> argv{const_cast<char*>("brondavo")};
+    for (const std::string& a : s->arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -155,7 +158,7 @@ bool start_session(Session* s, const std::string& display, const char* input)
             else
                 setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
         }
-        execl(program.c_str(), "brondavo", static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     s->pid = pid;
@@ -267,6 +270,8 @@ struct X11 {
     Status (*get_window_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
     XImage* (*get_image)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
     int (*flush)(Display*) = nullptr;
+    int (*pending)(Display*) = nullptr;
+    int (*next_event)(Display*, XEvent*) = nullptr;
     int (*close_display)(Display*) = nullptr;
     XErrorHandler (*set_error_handler)(XErrorHandler) = nullptr;
     Display* display = nullptr;
@@ -288,10 +293,12 @@ bool open_x11(const std::string& display, X11* x)
     find(x->library, "XGetWindowAttributes", &x->get_window_attributes);
     find(x->library, "XGetImage", &x->get_image);
     find(x->library, "XFlush", &x->flush);
+    find(x->library, "XPending", &x->pending);
+    find(x->library, "XNextEvent", &x->next_event);
     find(x->library, "XCloseDisplay", &x->close_display);
     find(x->library, "XSetErrorHandler", &x->set_error_handler);
     if (!x->open_display || !x->intern_atom || !x->send_event || !x->get_window_attributes || !x->get_image ||
-        !x->flush || !x->close_display || !x->set_error_handler)
+        !x->flush || !x->pending || !x->next_event || !x->close_display || !x->set_error_handler)
         return false;
     // A window that changes under a request is an answer, not a reason to end the test.
     x->set_error_handler([](Display*, XErrorEvent*) { return 0; });
@@ -367,4 +374,64 @@ bool eventually(const std::function<bool()>& condition, int timeout_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+namespace {
+
+// libXdamage's event, as its header declares it (the header is not needed
+// to build the tests).
+struct DamageNotify {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Drawable drawable;
+    XID damage;
+    int level;
+    Bool more;  // further rectangles of the same request follow
+    Time timestamp;
+    XRectangle area;
+    XRectangle geometry;
+};
+constexpr int damage_report_raw_rectangles = 0;
+
+}  // namespace
+
+int count_window_updates(const std::string& display, const std::string& window, int milliseconds)
+{
+    X11 x;
+    void* damage_library = dlopen("libXdamage.so.1", RTLD_NOW | RTLD_LOCAL);
+    Bool (*query)(Display*, int*, int*) = nullptr;
+    XID (*create)(Display*, Drawable, int) = nullptr;
+    void (*destroy)(Display*, XID) = nullptr;
+    if (damage_library != nullptr) {
+        find(damage_library, "XDamageQueryExtension", &query);
+        find(damage_library, "XDamageCreate", &create);
+        find(damage_library, "XDamageDestroy", &destroy);
+    }
+    int count = -1, event_base = 0, error_base = 0;
+    if (query != nullptr && create != nullptr && destroy != nullptr && open_x11(display, &x) &&
+        query(x.display, &event_base, &error_base)) {
+        const XID damage = create(x.display, std::stoul(window), damage_report_raw_rectangles);
+        x.flush(x.display);
+        // The report of the whole window that comes with the damage object
+        // itself is no drawing.
+        const auto counted_from = steady::now() + std::chrono::milliseconds(100);
+        const auto deadline = counted_from + std::chrono::milliseconds(milliseconds);
+        count = 0;
+        while (steady::now() < deadline) {
+            while (x.pending(x.display) > 0) {
+                XEvent e{};
+                x.next_event(x.display, &e);
+                if (e.type == event_base && !reinterpret_cast<const DamageNotify*>(&e)->more &&
+                    steady::now() >= counted_from)
+                    ++count;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        destroy(x.display, damage);
+    }
+    close_x11(&x);
+    if (damage_library != nullptr) dlclose(damage_library);
+    return count;
 }

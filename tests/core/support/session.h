@@ -20,7 +20,8 @@ struct XServer {
     pid_t pid = -1;
     std::string display;  // ":N"
 };
-bool start_x_server(XServer* server);  // Xvfb -displayfd, 1024x768
+// Xvfb -displayfd, a screen of `screen` (WIDTHxHEIGHTxDEPTH).
+bool start_x_server(XServer* server, const char* screen = "1024x768x24");
 void stop_x_server(XServer* server);
 
 struct Session {
@@ -29,6 +30,7 @@ struct Session {
     // "NAME" alone removes it).
     std::string directory;
     std::vector<std::string> environment;
+    std::vector<std::string> arguments;  // the program's options
     pid_t pid = -1;
     int master = -1;
     int slave = -1;      // kept open by the test, to look at the terminal's settings
@@ -66,6 +68,11 @@ struct Screenshot {
     std::string rgb;
 };
 bool take_screenshot(const std::string& display, const std::string& window, Screenshot* shot);
+
+// How many times the window is drawn into over `milliseconds` from 100 ms
+// from now (X Damage's reports, one for each drawing request), or -1 when
+// the X server or libXdamage cannot tell.
+int count_window_updates(const std::string& display, const std::string& window, int milliseconds);
 
 // Asks the window to close, as a window manager's close button does
 // (WM_DELETE_WINDOW). False when that cannot be sent.

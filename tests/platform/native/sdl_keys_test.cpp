@@ -2,17 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/native/sdl_keys.h"
+#include "tests/platform/support/sdl_key.h"
 
 namespace {
-
-SDL_Keysym sdl_key(SDL_Scancode scan, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
-{
-    SDL_Keysym k{};
-    k.scancode = scan;
-    k.sym = sym;
-    k.mod = mod;
-    return k;
-}
 
 TEST(WindowKeys, SdlKeysBecomePcKeys)
 {
