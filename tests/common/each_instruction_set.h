@@ -1,6 +1,6 @@
 // Tests run once per path a fast form dispatches to: the test caps the
-// instruction sets for its duration (SSE2 only, up to AVX, up to AVX2), and
-// a set this CPU lacks is skipped, not passed.
+// instruction sets for its duration (SSE2 only, up to AVX, AVX2, AVX-512,
+// AVX-512 VBMI), and a set this CPU lacks is skipped, not passed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,11 +32,19 @@ inline void PrintTo(InstructionSet set, std::ostream* os)
         case InstructionSet::avx2:
             *os << "avx2";
             break;
+        case InstructionSet::avx512:
+            *os << "avx512";
+            break;
+        case InstructionSet::avx512vbmi:
+            *os << "avx512vbmi";
+            break;
     }
 }
 
 // Instantiates the TEST_Ps of suite for every instruction set.
-#define INSTANTIATE_FOR_EACH_INSTRUCTION_SET(suite)                                                \
-    INSTANTIATE_TEST_SUITE_P(                                                                      \
-        , suite, testing::Values(InstructionSet::sse2, InstructionSet::avx, InstructionSet::avx2), \
+#define INSTANTIATE_FOR_EACH_INSTRUCTION_SET(suite)                                      \
+    INSTANTIATE_TEST_SUITE_P(                                                            \
+        , suite,                                                                         \
+        testing::Values(InstructionSet::sse2, InstructionSet::avx, InstructionSet::avx2, \
+                        InstructionSet::avx512, InstructionSet::avx512vbmi),             \
         testing::PrintToStringParamName())
