@@ -33,6 +33,7 @@ void compose_through_key(const Pixel* picture, Pixel key)
 void draw_tunnel_scene(std::int32_t now)
 {
     const int cycle = raycast_cycle(now);
+    scratch_holds_masked_picture = false;
     cast_tunnel(tunnel_yaw, cycle, tunnel_focal_distance, sine_table, tunnel_period(cycle),
                 tunnel_amplitude(cycle), raycast_texture_offset(cycle), scratch_frame, tex_bits);
     compose_through_key(pic_b, tunnel_key);
@@ -41,6 +42,7 @@ void draw_tunnel_scene(std::int32_t now)
 void draw_planes_scene(std::int32_t now)
 {
     const int cycle = raycast_cycle(now);
+    scratch_holds_masked_picture = false;
     cast_planes(planes_roll, cycle, planes_focal_distance(cycle), sine_table, raycast_texture_offset(cycle),
                 scratch_frame, tex_wide);
     compose_through_key(pic_a, planes_key);
