@@ -17,10 +17,19 @@
 #define BRONDAVO_AVX512_INLINE BRONDAVO_AVX512 __attribute__((always_inline)) inline
 
 // GCC 12's AVX-512 intrinsics start some results from a deliberately
-// undefined register and then warn that it is uninitialised; the helpers
-// are where such intrinsics are named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
+// undefined register and then warn that it is uninitialised: code that
+// names such intrinsics stands between these two.
+#if defined(__clang__)
+#define BRONDAVO_AVX512_QUIET_BEGIN
+#define BRONDAVO_AVX512_QUIET_END
+#else
+#define BRONDAVO_AVX512_QUIET_BEGIN                                                      \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wuninitialized\"") \
+        _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define BRONDAVO_AVX512_QUIET_END _Pragma("GCC diagnostic pop")
+#endif
+
+BRONDAVO_AVX512_QUIET_BEGIN
 
 // The 4th byte of every pixel, as a byte mask.
 constexpr __mmask64 fourth_bytes_mask = 0x8888888888888888ull;
@@ -33,6 +42,16 @@ BRONDAVO_AVX512_INLINE __m512i load64(const void* p)
 BRONDAVO_AVX512_INLINE void store64(void* p, __m512i v)
 {
     _mm512_storeu_si512(p, v);
+}
+
+BRONDAVO_AVX512_INLINE __m256i lower_half(__m512i v)
+{
+    return _mm512_castsi512_si256(v);
+}
+
+BRONDAVO_AVX512_INLINE __m256i upper_half(__m512i v)
+{
+    return _mm512_extracti64x4_epi64(v, 1);
 }
 
 // Sixteen weight bytes, each in both 16-bit halves of its pixel's lane.
@@ -88,4 +107,4 @@ BRONDAVO_AVX512_INLINE __mmask16 blue_is16(__m512i pixels, int blue)
                                    _mm512_set1_epi32(blue));
 }
 
-#pragma GCC diagnostic pop
+BRONDAVO_AVX512_QUIET_END
