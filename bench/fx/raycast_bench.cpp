@@ -160,7 +160,11 @@ void BM_draw_grid_cells_640(benchmark::State& state)
     draw_cells(state, cpu_instruction_set());
 }
 
-// The paths of CPUs without AVX2, and without AVX.
+// The paths of CPUs without AVX-512, without AVX2, and without AVX.
+void BM_draw_grid_cells_640_avx2(benchmark::State& state)
+{
+    draw_cells(state, InstructionSet::avx2);
+}
 void BM_draw_grid_cells_640_avx(benchmark::State& state)
 {
     draw_cells(state, InstructionSet::avx);
@@ -180,5 +184,6 @@ BENCHMARK(BM_cast_planes_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_grid_cells_640_avx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_avx)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_sse2)->Unit(benchmark::kMicrosecond);
