@@ -18,10 +18,13 @@ namespace {
 constexpr int edge_entries = 100;
 constexpr std::int32_t missing_depth = 32767;
 
-// Working storage of one call: each entry is the integer part of a 16.16
-// edge accumulator (only its low 16 bits are ever used).
-std::int32_t left_u[edge_entries], left_v[edge_entries], left_depth[edge_entries];
-std::int32_t right_u[edge_entries], right_v[edge_entries], right_depth[edge_entries];
+// Working storage of one call, on its own stack as cells may be drawn on
+// several threads: each entry is the integer part of a 16.16 edge
+// accumulator (only its low 16 bits are ever used).
+struct EdgeTables {
+    std::int32_t left_u[edge_entries], left_v[edge_entries], left_depth[edge_entries];
+    std::int32_t right_u[edge_entries], right_v[edge_entries], right_depth[edge_entries];
+};
 
 std::int32_t edge_step(std::int32_t top, std::int32_t bottom, int h)
 {
@@ -537,28 +540,28 @@ void draw_black_10x10(Pixel* origin)
     }
 }
 
-void draw_rows(int x0, int y0, int h, int w, Pixel* dst, const Pixel* tex)
+void draw_rows(const EdgeTables& e, int x0, int y0, int h, int w, Pixel* dst, const Pixel* tex)
 {
     for (int k = 0; k < h; ++k) {
         // Each row starts from the integer edge values, without fraction.
-        const std::uint32_t u = static_cast<std::uint32_t>(left_u[k]) << 16;
-        const std::uint32_t v = static_cast<std::uint32_t>(left_v[k]) << 16;
-        const std::uint32_t d = static_cast<std::uint32_t>(left_depth[k]) << 16;
-        const std::uint32_t du = static_cast<std::uint32_t>(edge_step(left_u[k], right_u[k], w));
-        const std::uint32_t dv = static_cast<std::uint32_t>(edge_step(left_v[k], right_v[k], w));
-        const std::uint32_t dd = static_cast<std::uint32_t>(edge_step(left_depth[k], right_depth[k], w));
+        const std::uint32_t u = static_cast<std::uint32_t>(e.left_u[k]) << 16;
+        const std::uint32_t v = static_cast<std::uint32_t>(e.left_v[k]) << 16;
+        const std::uint32_t d = static_cast<std::uint32_t>(e.left_depth[k]) << 16;
+        const std::uint32_t du = static_cast<std::uint32_t>(edge_step(e.left_u[k], e.right_u[k], w));
+        const std::uint32_t dv = static_cast<std::uint32_t>(edge_step(e.left_v[k], e.right_v[k], w));
+        const std::uint32_t dd = static_cast<std::uint32_t>(edge_step(e.left_depth[k], e.right_depth[k], w));
         draw_row(dst + ((y0 + k) * screen_width + x0), w, u, v, d, du, dv, dd, tex);
     }
 }
 
-void fill_edges(GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl, int h)
+void fill_edges(EdgeTables& e, GridPoint tl, GridPoint tr, GridPoint br, GridPoint bl, int h)
 {
-    step_fill(left_u, 0, h, shl16(tl.u), edge_step(tl.u, bl.u, h));
-    step_fill(right_u, 0, h, shl16(tr.u), edge_step(tr.u, br.u, h));
-    step_fill(left_v, 0, h, shl16(tl.v), edge_step(tl.v, bl.v, h));
-    step_fill(right_v, 0, h, shl16(tr.v), edge_step(tr.v, br.v, h));
-    step_fill(left_depth, 0, h, shl16(tl.depth), edge_step(tl.depth, bl.depth, h));
-    step_fill(right_depth, 0, h, shl16(tr.depth), edge_step(tr.depth, br.depth, h));
+    step_fill(e.left_u, 0, h, shl16(tl.u), edge_step(tl.u, bl.u, h));
+    step_fill(e.right_u, 0, h, shl16(tr.u), edge_step(tr.u, br.u, h));
+    step_fill(e.left_v, 0, h, shl16(tl.v), edge_step(tl.v, bl.v, h));
+    step_fill(e.right_v, 0, h, shl16(tr.v), edge_step(tr.v, br.v, h));
+    step_fill(e.left_depth, 0, h, shl16(tl.depth), edge_step(tl.depth, bl.depth, h));
+    step_fill(e.right_depth, 0, h, shl16(tr.depth), edge_step(tr.depth, br.depth, h));
 }
 
 }  // namespace
@@ -603,6 +606,7 @@ void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, 
             draw_cell_10x10_sse2(origin, tl, tr, br, bl, tex);
         return;
     }
-    fill_edges(tl, tr, br, bl, h);
-    draw_rows(x0, y0, h, w, dst, tex);
+    EdgeTables edges;
+    fill_edges(edges, tl, tr, br, bl, h);
+    draw_rows(edges, x0, y0, h, w, dst, tex);
 }

@@ -10,6 +10,7 @@
 #include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
 #include "fx/ray_search.h"
+#include "fx/worker_pool.h"
 #include "fx/wrap_arithmetic.h"
 
 namespace {
@@ -39,19 +40,6 @@ struct PlanesSides {
     }
 };
 
-__attribute__((target("avx2"))) void search_planes_avx2(std::int32_t sin_a, std::int32_t cos_a,
-                                                        std::int32_t sin_b, std::int32_t cos_b,
-                                                        Divisor divisor, std::int32_t focal)
-{
-    const PlanesSides sides{_mm256_set1_epi32(sin_a),
-                            _mm256_set1_epi32(cos_a),
-                            _mm256_set1_epi32(sin_b),
-                            _mm256_set1_epi32(cos_b),
-                            _mm256_set1_epi32(static_cast<int>(divisor.magic)),
-                            _mm_cvtsi32_si128(divisor.shift)};
-    search_lanes_avx2<planes_evaluations>(focal, sides);
-}
-
 // One point's u and v from the depth of its hit.
 GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos_a, std::int32_t sin_b,
                      std::int32_t cos_b, Divisor divisor, int texture_offset)
@@ -62,6 +50,47 @@ GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos
     const std::int32_t Q = wrap_sub(wrap_mul(z, cos_a), wrap_mul(X, sin_a)) >> 15;
     const std::int32_t R = wrap_add(wrap_mul(P, cos_b), wrap_mul(Y, sin_b)) >> 15;
     return {wrap_add(Q / 80, texture_offset), R / 20, z};
+}
+
+struct PlanesSearch {
+    PlanesSides sides;
+    std::int32_t sin_a, cos_a, sin_b, cos_b;
+    Divisor divisor;
+    std::int32_t focal;
+    int texture_offset;
+};
+
+// Part k of the search: its groups of eight points, then their grid points.
+// Each point reads only the search and writes only its own lanes and grid
+// point, so the parts may run on several threads.
+__attribute__((target("avx2"))) void search_part_avx2(const void* job, int k)
+{
+    const PlanesSearch& s = *static_cast<const PlanesSearch*>(job);
+    const int first = part_first_group(k), last = part_first_group(k + 1);
+    search_lanes_avx2<planes_evaluations>(s.focal, s.sides, first, last);
+    const int end = 8 * last < grid_points ? 8 * last : grid_points;
+    for (int i = 8 * first; i < end; ++i)
+        ray_grid[i] = lane_hit_depth[i] < 0 ? GridPoint{0, 0, -1}
+                                            : planes_hit(i, lane_hit_depth[i], s.sin_a, s.cos_a, s.sin_b,
+                                                         s.cos_b, s.divisor, s.texture_offset);
+}
+
+__attribute__((target("avx2"))) void search_planes_avx2(std::int32_t sin_a, std::int32_t cos_a,
+                                                        std::int32_t sin_b, std::int32_t cos_b,
+                                                        Divisor divisor, std::int32_t focal,
+                                                        int texture_offset)
+{
+    const PlanesSearch search{{_mm256_set1_epi32(sin_a), _mm256_set1_epi32(cos_a), _mm256_set1_epi32(sin_b),
+                               _mm256_set1_epi32(cos_b), _mm256_set1_epi32(static_cast<int>(divisor.magic)),
+                               _mm_cvtsi32_si128(divisor.shift)},
+                              sin_a,
+                              cos_a,
+                              sin_b,
+                              cos_b,
+                              divisor,
+                              focal,
+                              texture_offset};
+    run_parts(search_part_avx2, &search, search_parts);
 }
 
 // The searches point by point (search_rays), where AVX2 is missing.
@@ -98,11 +127,7 @@ void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, 
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
     const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
     const Divisor divisor = make_divisor(focal);
-    search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal);
-    for (int i = 0; i < grid_points; ++i)
-        ray_grid[i] = lane_hit_depth[i] < 0 ? GridPoint{0, 0, -1}
-                                            : planes_hit(i, lane_hit_depth[i], sin_a, cos_a, sin_b, cos_b,
-                                                         divisor, texture_offset);
+    search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal, texture_offset);
 }
 
 void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset, Pixel* dst,

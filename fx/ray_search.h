@@ -84,6 +84,14 @@ constexpr LaneOffsets make_lane_offsets()
 }
 inline constexpr LaneOffsets lane_offsets = make_lane_offsets();
 
+// The groups of a search split into parts (each a range of whole groups) to
+// run side by side (fx/worker_pool.h).
+constexpr int search_parts = 8;
+constexpr int part_first_group(int k)
+{
+    return k * lane_groups / search_parts;
+}
+
 // The depth of each point's hit after search_lanes_avx2 (-1: none).
 alignas(32) extern std::int32_t lane_hit_depth[lane_count];
 
@@ -95,14 +103,16 @@ struct LaneSides {
 };
 
 // The AVX2 searches: eight points in step, every lane doing every round
-// until all eight have hit, at most `rounds` rounds. sides(x, y, z, done)
-// tests eight points looking through screen offsets (x, y) at depth z;
-// done marks the lanes that need no answer (hit already, or idle).
+// until all eight have hit, at most `rounds` rounds, for the groups of eight
+// points first..last - 1. sides(x, y, z, done) tests eight points looking
+// through screen offsets (x, y) at depth z; done marks the lanes that need
+// no answer (hit already, or idle).
 template <int rounds, typename Sides>
-__attribute__((target("avx2"))) inline void search_lanes_avx2(std::int32_t focal, const Sides& sides)
+__attribute__((target("avx2"))) inline void search_lanes_avx2(std::int32_t focal, const Sides& sides,
+                                                              int first, int last)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int g = 0; g < lane_groups; ++g) {
+    for (int g = first; g < last; ++g) {
         const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.x + 8 * g));
         const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.y + 8 * g));
         __m256i near = _mm256_set1_epi32(focal), far = _mm256_set1_epi32(grid_far_depth);

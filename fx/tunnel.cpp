@@ -20,6 +20,7 @@
 #include "fx/ray_grid.h"
 #include "fx/ray_search.h"
 #include "fx/tunnel_reference.h"
+#include "fx/worker_pool.h"
 #include "fx/wrap_arithmetic.h"
 
 namespace {
@@ -263,21 +264,21 @@ struct TunnelSides {
 };
 
 template <WaveKind kind>
-__attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
+struct TunnelSearch {
+    const TunnelSetup* setup;
+    TunnelSides<kind> sides;
+};
+
+// Part k of the search: its groups of eight points, then their grid points.
+template <WaveKind kind>
+__attribute__((target("avx2"))) void search_part_avx2(const void* job, int k)
 {
-    const double sign = setup.period < 0 ? -1.0 : 1.0;
-    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
-    const TunnelSides<kind> sides{_mm256_set1_epi32(setup.sin_a),
-                                  _mm256_set1_epi32(setup.cos_a),
-                                  _mm256_set1_epi32(setup.sin_b),
-                                  _mm256_set1_epi32(setup.cos_b),
-                                  _mm256_set1_epi32(static_cast<int>(setup.focal.magic)),
-                                  _mm_cvtsi32_si128(setup.focal.shift),
-                                  _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign),
-                                  _mm256_set1_pd(0.5 - margin),
-                                  &setup};
-    search_lanes_avx2<tunnel_evaluations>(setup.focal_distance, sides);
-    for (int i = 0; i < grid_points; ++i) {
+    const TunnelSearch<kind>& search = *static_cast<const TunnelSearch<kind>*>(job);
+    const TunnelSetup& setup = *search.setup;
+    const int first = part_first_group(k), last = part_first_group(k + 1);
+    search_lanes_avx2<tunnel_evaluations>(setup.focal_distance, search.sides, first, last);
+    const int end = 8 * last < grid_points ? 8 * last : grid_points;
+    for (int i = 8 * first; i < end; ++i) {
         const std::int32_t z = lane_hit_depth[i];
         if (z < 0) {
             ray_grid[i] = {0, 0, -1};
@@ -290,6 +291,22 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
         const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
         ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
     }
+}
+
+// Every point's search reads only the setup and writes only its own lanes
+// and grid point, so the parts may run on several threads.
+template <WaveKind kind>
+__attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
+{
+    const double sign = setup.period < 0 ? -1.0 : 1.0;
+    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
+    const TunnelSearch<kind> search{
+        &setup,
+        {_mm256_set1_epi32(setup.sin_a), _mm256_set1_epi32(setup.cos_a), _mm256_set1_epi32(setup.sin_b),
+         _mm256_set1_epi32(setup.cos_b), _mm256_set1_epi32(static_cast<int>(setup.focal.magic)),
+         _mm_cvtsi32_si128(setup.focal.shift), _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign),
+         _mm256_set1_pd(0.5 - margin), &setup}};
+    run_parts(search_part_avx2<kind>, &search, search_parts);
 }
 
 }  // namespace
