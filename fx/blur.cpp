@@ -170,11 +170,13 @@ BRONDAVO_AVX512 void blur_bands_guessed(std::uint8_t* image, int stride, int fir
             const __m512i a01 =
                 _mm512_add_epi16(_mm512_mullo_epi16(r01, weights_low), _mm512_bslli_epi128(r01, 8));
             const __m512i u23 = _mm512_mullo_epi16(r23, weights_high);
-            const __m512i a23 = _mm512_add_epi16(_mm512_add_epi16(u23, _mm512_bslli_epi128(u23, 8)),
-                                                 _mm512_shuffle_epi32(a01, _MM_PERM_DCDC));
+            const __m512i a23 = _mm512_add_epi16(
+                _mm512_add_epi16(u23, _mm512_bslli_epi128(u23, 8)),
+                _mm512_shuffle_epi32(a01, static_cast<_MM_PERM_ENUM>(_MM_SHUFFLE(3, 2, 3, 2))));
             const __m512i t01 = _mm512_add_epi16(a01, chain);
             const __m512i t23 = _mm512_add_epi16(a23, chain);
-            chain = _mm512_shuffle_epi32(_mm512_srli_epi16(t23, 8), _MM_PERM_DCDC);
+            chain = _mm512_shuffle_epi32(_mm512_srli_epi16(t23, 8),
+                                         static_cast<_MM_PERM_ENUM>(_MM_SHUFFLE(3, 2, 3, 2)));
             store_four_bands(out + i, band_stride,
                              _mm512_packus_epi16(_mm512_mulhi_epu16(t01, shifts_low),
                                                  _mm512_mulhi_epu16(t23, shifts_high)));

@@ -12,8 +12,8 @@
 
 #include "fx/image.h"
 
-#define BRONDAVO_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
-#define BRONDAVO_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
+#define BRONDAVO_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
+#define BRONDAVO_AVX512VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 #define BRONDAVO_AVX512_INLINE BRONDAVO_AVX512 __attribute__((always_inline)) inline
 
 // GCC 12's AVX-512 intrinsics start some results from a deliberately
