@@ -13,6 +13,7 @@ InstructionSet detected_instruction_set()
     if (avx512) return InstructionSet::avx512;
     if (__builtin_cpu_supports("avx2")) return InstructionSet::avx2;
     if (__builtin_cpu_supports("avx")) return InstructionSet::avx;
+    if (__builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3")) return InstructionSet::sse41;
     return InstructionSet::sse2;
 }
 
