@@ -1,11 +1,13 @@
 // The helpers wait for a job by spinning a little (the frame's jobs follow
 // one another closely), then sleep on the job word. A job's parts are
-// claimed from one 64-bit word: its upper half names the job, the lower
-// counts the parts handed out. A claim succeeds only while the word still
-// names the job, so a helper that read an earlier job's description never
-// runs a part of it late; the caller claims parts too, so a job never waits
-// for a helper that is slow to wake, and helpers that never come (no
-// threads, or after a fork) only cost their share of the speed.
+// claimed from one 64-bit word: its upper half names the job, then 16 bits
+// give its number of parts and 16 count the parts handed out. A claim
+// succeeds only while the word names the job and has parts left, so the
+// job cannot have ended, nor the next one been described, before a helper
+// that read the description runs the part. The caller claims parts too, so
+// a job never waits for a helper that is slow to wake, and helpers that
+// never come (no threads, or after a fork) only cost their share of the
+// speed.
 #include "fx/worker_pool.h"
 
 #include <atomic>
@@ -27,8 +29,8 @@ constexpr int most_helpers = 3;
 
 std::atomic<JobPart> job_part{nullptr};
 std::atomic<const void*> job_description{nullptr};
-std::atomic<int> job_parts{0};
 std::atomic<std::uint64_t> claims{0};
+constexpr int most_parts = 0xFFFF;
 std::atomic<int> parts_done{0};
 std::uint32_t last_job = 0;  // the caller's own count
 
@@ -44,23 +46,28 @@ int helpers_available()
 
 std::atomic<int> helper_limit{helpers_available()};
 
+std::uint64_t job_word(std::uint32_t job, int parts)
+{
+    return static_cast<std::uint64_t>(job) << 32 | static_cast<std::uint64_t>(parts) << 16;
+}
+
 // Part k of job, if one is left: the word still names job and has parts to hand out.
-bool claim(std::uint32_t job, int parts, int& k)
+bool claim(std::uint32_t job, int& k)
 {
     std::uint64_t word = claims.load(std::memory_order_acquire);
-    while (static_cast<std::uint32_t>(word >> 32) == job && static_cast<int>(word & 0xFFFFFFFFu) < parts) {
+    while (static_cast<std::uint32_t>(word >> 32) == job && (word & 0xFFFFu) < ((word >> 16) & 0xFFFFu)) {
         if (claims.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel)) {
-            k = static_cast<int>(word & 0xFFFFFFFFu);
+            k = static_cast<int>(word & 0xFFFFu);
             return true;
         }
     }
     return false;
 }
 
-void run_claimed_parts(std::uint32_t job, JobPart part, const void* description, int parts)
+void run_claimed_parts(std::uint32_t job, JobPart part, const void* description)
 {
     int k = 0;
-    while (claim(job, parts, k)) {
+    while (claim(job, k)) {
         part(description, k);
         parts_done.fetch_add(1, std::memory_order_release);
     }
@@ -88,8 +95,7 @@ constexpr std::chrono::microseconds spin_time{50};
         seen = static_cast<std::uint32_t>(word >> 32);
         if (helper >= helper_limit.load(std::memory_order_relaxed)) continue;
         run_claimed_parts(seen, job_part.load(std::memory_order_acquire),
-                          job_description.load(std::memory_order_acquire),
-                          job_parts.load(std::memory_order_acquire));
+                          job_description.load(std::memory_order_acquire));
     }
 }
 
@@ -106,18 +112,17 @@ int start_helpers()
 
 void run_parts(JobPart part, const void* job, int parts)
 {
-    if (parts > 1 && helper_limit.load(std::memory_order_relaxed) > 0) {
+    if (parts > 1 && parts <= most_parts && helper_limit.load(std::memory_order_relaxed) > 0) {
 #if BRONDAVO_HAS_THREADS
         static const int started = start_helpers();
         (void)started;
         job_part.store(part, std::memory_order_relaxed);
         job_description.store(job, std::memory_order_relaxed);
-        job_parts.store(parts, std::memory_order_relaxed);
         parts_done.store(0, std::memory_order_relaxed);
         const std::uint32_t id = ++last_job;
-        claims.store(static_cast<std::uint64_t>(id) << 32, std::memory_order_release);
+        claims.store(job_word(id, parts), std::memory_order_release);
         claims.notify_all();
-        run_claimed_parts(id, part, job, parts);
+        run_claimed_parts(id, part, job);
         while (parts_done.load(std::memory_order_acquire) < parts) _mm_pause();
         return;
 #endif
