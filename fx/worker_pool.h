@@ -9,7 +9,10 @@
 using JobPart = void (*)(const void* job, int k);
 
 // Runs part(job, k) for every k in 0..parts - 1, in any order and on any of
-// the threads, and returns when all have run.
+// the threads, and returns when all have run. Up to 26 parts run side by
+// side (more run on the caller alone); a thread takes the parts k that are
+// its own (k mod threads) first, so a job of the same parts every frame
+// keeps each part's rows in one thread's cache.
 void run_parts(JobPart part, const void* job, int parts);
 
 // The most helper threads run_parts may use from now on (0: the caller

@@ -27,7 +27,9 @@ struct Composition {
     Pixel key;
     bool wide;
 };
-constexpr int composition_parts = 8;
+// A part is a row of grid cells' ten pixel rows, the rows the same thread
+// has just drawn into scratch_frame (fx/worker_pool.h).
+constexpr int composition_parts = 20;
 constexpr int composition_part_pixels = picture_pixels / composition_parts;  // a multiple of 16
 
 BRONDAVO_AVX512 void compose_part16(const Pixel* picture, Pixel key, int from, int until)
