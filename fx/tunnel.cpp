@@ -352,7 +352,10 @@ __attribute__((target("sse4.1"))) __m128i wave_terms2(__m128i r1, __m128i r2, __
     const __m128d rounded = _mm_round_pd(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m128d distance = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(y, rounded));
     near_tie = _mm_movemask_pd(_mm_cmpgt_pd(distance, tie_limit));
-    return _mm_cvtpd_epi32(rounded);
+    // The integers, |rounded| <= 2^14, as the low words of rounded + 1.5 * 2^52:
+    // the sum is exact, and WebAssembly SIMD has no conversion that rounds.
+    const __m128d shifted = _mm_add_pd(rounded, _mm_set1_pd(6755399441055744.0));
+    return _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
 __attribute__((target("sse4.1"))) __m128i root_at_most4(__m128i n, __m128i k)
