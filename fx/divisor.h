@@ -33,3 +33,14 @@ __attribute__((target("avx2"))) inline __m256i divide8(__m256i n, __m256i magic,
     const __m256i q = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
     return _mm256_sub_epi32(_mm256_xor_si256(q, sign), sign);
 }
+
+// divide() for four lanes, the same way.
+__attribute__((target("sse4.1"))) inline __m128i divide4(__m128i n, __m128i magic, __m128i shift)
+{
+    const __m128i sign = _mm_srai_epi32(n, 31);
+    const __m128i magnitude = _mm_abs_epi32(n);  // 2^31 stays 2^31 seen unsigned
+    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(magnitude, magic), shift);
+    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(magnitude, 32), magic), shift);
+    const __m128i q = _mm_blend_epi16(even, _mm_slli_epi64(odd, 32), 0xCC);
+    return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+}

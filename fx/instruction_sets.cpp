@@ -5,12 +5,19 @@ namespace {
 
 InstructionSet detected_instruction_set()
 {
+    // The compiler's test also asks the system whether it saves the wider
+    // registers.
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    if (avx512 && __builtin_cpu_supports("avx512vbmi")) return InstructionSet::avx512vbmi;
+    if (avx512) return InstructionSet::avx512;
     if (__builtin_cpu_supports("avx2")) return InstructionSet::avx2;
     if (__builtin_cpu_supports("avx")) return InstructionSet::avx;
+    if (__builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3")) return InstructionSet::sse41;
     return InstructionSet::sse2;
 }
 
-InstructionSet instruction_set_limit = InstructionSet::avx2;
+InstructionSet instruction_set_limit = InstructionSet::avx512vbmi;
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 // path runs on one machine.
 #pragma once
 
-// Lowest first: each includes the ones before it.
-enum class InstructionSet { sse2, avx, avx2 };
+// Lowest first: each includes the ones before it. sse41 is SSE4.1 (with
+// SSSE3), which the web build's WebAssembly SIMD gives; avx512 is AVX-512 F,
+// BW, DQ and VL together; avx512vbmi adds VBMI's byte permutes.
+enum class InstructionSet { sse2, sse41, avx, avx2, avx512, avx512vbmi };
 
 // The best this CPU runs (SSE2 is part of every x86-64).
 InstructionSet cpu_instruction_set();

@@ -10,6 +10,7 @@
 #include "fx/instruction_sets.h"
 #include "fx/ray_grid.h"
 #include "fx/ray_search.h"
+#include "fx/worker_pool.h"
 #include "fx/wrap_arithmetic.h"
 
 namespace {
@@ -39,19 +40,6 @@ struct PlanesSides {
     }
 };
 
-__attribute__((target("avx2"))) void search_planes_avx2(std::int32_t sin_a, std::int32_t cos_a,
-                                                        std::int32_t sin_b, std::int32_t cos_b,
-                                                        Divisor divisor, std::int32_t focal)
-{
-    const PlanesSides sides{_mm256_set1_epi32(sin_a),
-                            _mm256_set1_epi32(cos_a),
-                            _mm256_set1_epi32(sin_b),
-                            _mm256_set1_epi32(cos_b),
-                            _mm256_set1_epi32(static_cast<int>(divisor.magic)),
-                            _mm_cvtsi32_si128(divisor.shift)};
-    search_lanes_avx2<planes_evaluations>(focal, sides);
-}
-
 // One point's u and v from the depth of its hit.
 GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos_a, std::int32_t sin_b,
                      std::int32_t cos_b, Divisor divisor, int texture_offset)
@@ -64,7 +52,74 @@ GridPoint planes_hit(int i, std::int32_t z, std::int32_t sin_a, std::int32_t cos
     return {wrap_add(Q / 80, texture_offset), R / 20, z};
 }
 
-// The searches point by point (search_rays), where AVX2 is missing.
+// The same test of four points, in SSE4.1.
+struct PlanesQuadSides {
+    __m128i sa, ca, sb, cb, magic, shift;
+
+    __attribute__((target("sse4.1"), always_inline)) QuadSides operator()(__m128i x, __m128i y, __m128i z,
+                                                                          __m128i) const
+    {
+        const __m128i X = divide4(_mm_mullo_epi32(x, z), magic, shift);
+        const __m128i Y = divide4(_mm_mullo_epi32(y, z), magic, shift);
+        const __m128i P = _mm_srai_epi32(_mm_add_epi32(_mm_mullo_epi32(z, sa), _mm_mullo_epi32(X, ca)), 15);
+        const __m128i S = _mm_srai_epi32(_mm_sub_epi32(_mm_mullo_epi32(P, sb), _mm_mullo_epi32(Y, cb)), 15);
+        const __m128i between = _mm_and_si128(_mm_cmpgt_epi32(S, _mm_set1_epi32(-1024)),
+                                              _mm_cmpgt_epi32(_mm_set1_epi32(1024), S));
+        const __m128i band = _mm_and_si128(_mm_cmpgt_epi32(S, _mm_set1_epi32(-1041)),
+                                           _mm_cmpgt_epi32(_mm_set1_epi32(1041), S));
+        return {between, band};
+    }
+};
+
+struct PlanesSearch {
+    std::int32_t sin_a, cos_a, sin_b, cos_b;
+    Divisor divisor;
+    std::int32_t focal;
+    int texture_offset;
+};
+
+// The grid points first..last - 1 from their hits' depths.
+void set_grid_points(const PlanesSearch& s, int first, int last)
+{
+    for (int i = first; i < last; ++i)
+        ray_grid[i] = lane_hit_depth[i] < 0 ? GridPoint{0, 0, -1}
+                                            : planes_hit(i, lane_hit_depth[i], s.sin_a, s.cos_a, s.sin_b,
+                                                         s.cos_b, s.divisor, s.texture_offset);
+}
+
+// Part k of the search: its groups of eight points, then their grid points.
+// Each point reads only the search and writes only its own lanes and grid
+// point, so the parts may run on several threads.
+__attribute__((target("avx2"))) void search_part_avx2(const void* job, int k)
+{
+    const PlanesSearch& s = *static_cast<const PlanesSearch*>(job);
+    const PlanesSides sides{_mm256_set1_epi32(s.sin_a),
+                            _mm256_set1_epi32(s.cos_a),
+                            _mm256_set1_epi32(s.sin_b),
+                            _mm256_set1_epi32(s.cos_b),
+                            _mm256_set1_epi32(static_cast<int>(s.divisor.magic)),
+                            _mm_cvtsi32_si128(s.divisor.shift)};
+    const int first = part_first_group(k), last = part_first_group(k + 1);
+    search_lanes_avx2<planes_evaluations>(s.focal, sides, first, last);
+    set_grid_points(s, 8 * first, 8 * last < grid_points ? 8 * last : grid_points);
+}
+
+// The same four points at a time.
+__attribute__((target("sse4.1"))) void search_part_sse41(const void* job, int k)
+{
+    const PlanesSearch& s = *static_cast<const PlanesSearch*>(job);
+    const PlanesQuadSides sides{_mm_set1_epi32(s.sin_a),
+                                _mm_set1_epi32(s.cos_a),
+                                _mm_set1_epi32(s.sin_b),
+                                _mm_set1_epi32(s.cos_b),
+                                _mm_set1_epi32(static_cast<int>(s.divisor.magic)),
+                                _mm_cvtsi32_si128(s.divisor.shift)};
+    const int first = part_first_quad(k), last = part_first_quad(k + 1);
+    search_quads_sse41<planes_evaluations>(s.focal, sides, first, last);
+    set_grid_points(s, 4 * first, 4 * last < grid_points ? 4 * last : grid_points);
+}
+
+// The searches point by point (search_rays), where neither AVX2 nor SSE4.1 is there.
 void search_planes_scalar(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
@@ -91,18 +146,16 @@ void search_planes_scalar(int roll, int yaw, int focal, const std::int32_t* sine
 
 void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset)
 {
-    if (!may_use(InstructionSet::avx2)) {
+    const bool wide = may_use(InstructionSet::avx2);
+    if (!wide && !may_use(InstructionSet::sse41)) {
         search_planes_scalar(roll, yaw, focal, sine, texture_offset);
         return;
     }
     const std::int32_t sin_a = sine[yaw], cos_a = sine[yaw + 16384];
     const std::int32_t sin_b = sine[roll], cos_b = sine[roll + 16384];
     const Divisor divisor = make_divisor(focal);
-    search_planes_avx2(sin_a, cos_a, sin_b, cos_b, divisor, focal);
-    for (int i = 0; i < grid_points; ++i)
-        ray_grid[i] = lane_hit_depth[i] < 0 ? GridPoint{0, 0, -1}
-                                            : planes_hit(i, lane_hit_depth[i], sin_a, cos_a, sin_b, cos_b,
-                                                         divisor, texture_offset);
+    const PlanesSearch search{sin_a, cos_a, sin_b, cos_b, divisor, focal, texture_offset};
+    run_parts(wide ? search_part_avx2 : search_part_sse41, &search, search_parts);
 }
 
 void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset, Pixel* dst,

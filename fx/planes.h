@@ -12,5 +12,6 @@ void cast_planes(int roll, int yaw, int focal, const std::int32_t* sine, int tex
                  const Pixel* tex);
 
 // The cast pass alone: fills ray_grid and leaves it filled. Eight points at
-// a time with AVX2 where may_use allows it; otherwise point by point.
+// a time with AVX2, or four with SSE4.1, where may_use allows it; otherwise
+// point by point.
 void cast_planes_points(int roll, int yaw, int focal, const std::int32_t* sine, int texture_offset);

@@ -84,7 +84,16 @@ constexpr LaneOffsets make_lane_offsets()
 }
 inline constexpr LaneOffsets lane_offsets = make_lane_offsets();
 
-// The depth of each point's hit after search_lanes_avx2 (-1: none).
+// The groups of a search split into parts (each a range of whole groups) to
+// run side by side (fx/worker_pool.h).
+constexpr int search_parts = 8;
+constexpr int part_first_group(int k)
+{
+    return k * lane_groups / search_parts;
+}
+
+// The depth of each point's hit after search_lanes_avx2 or search_quads_sse41
+// (-1: none).
 alignas(32) extern std::int32_t lane_hit_depth[lane_count];
 
 // What a caster's surface test says of eight points at their depths, all
@@ -95,14 +104,16 @@ struct LaneSides {
 };
 
 // The AVX2 searches: eight points in step, every lane doing every round
-// until all eight have hit, at most `rounds` rounds. sides(x, y, z, done)
-// tests eight points looking through screen offsets (x, y) at depth z;
-// done marks the lanes that need no answer (hit already, or idle).
+// until all eight have hit, at most `rounds` rounds, for the groups of eight
+// points first..last - 1. sides(x, y, z, done) tests eight points looking
+// through screen offsets (x, y) at depth z; done marks the lanes that need
+// no answer (hit already, or idle).
 template <int rounds, typename Sides>
-__attribute__((target("avx2"))) inline void search_lanes_avx2(std::int32_t focal, const Sides& sides)
+__attribute__((target("avx2"))) inline void search_lanes_avx2(std::int32_t focal, const Sides& sides,
+                                                              int first, int last)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int g = 0; g < lane_groups; ++g) {
+    for (int g = first; g < last; ++g) {
         const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.x + 8 * g));
         const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane_offsets.y + 8 * g));
         __m256i near = _mm256_set1_epi32(focal), far = _mm256_set1_epi32(grid_far_depth);
@@ -123,5 +134,45 @@ __attribute__((target("avx2"))) inline void search_lanes_avx2(std::int32_t focal
             mid = _mm256_srai_epi32(_mm256_add_epi32(near, far), 1);
         }
         _mm256_store_si256(reinterpret_cast<__m256i*>(lane_hit_depth + 8 * g), found);
+    }
+}
+
+// The same in SSE4.1 (as WebAssembly SIMD gives it), four points in step,
+// for the groups of four points first..last - 1.
+constexpr int quad_groups = (grid_points + 3) / 4;
+constexpr int part_first_quad(int k)
+{
+    return 2 * part_first_group(k);
+}
+
+struct QuadSides {
+    __m128i inside, within;
+};
+
+template <int rounds, typename Sides>
+__attribute__((target("sse4.1"))) inline void search_quads_sse41(std::int32_t focal, const Sides& sides,
+                                                                 int first, int last)
+{
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (int g = first; g < last; ++g) {
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_offsets.x + 4 * g));
+        const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_offsets.y + 4 * g));
+        __m128i near = _mm_set1_epi32(focal), far = _mm_set1_epi32(grid_far_depth);
+        __m128i mid = _mm_set1_epi32((focal + grid_far_depth) >> 1);
+        __m128i found = _mm_set1_epi32(-1);
+        __m128i done =
+            _mm_cmpgt_epi32(_mm_add_epi32(lane, _mm_set1_epi32(4 * g)), _mm_set1_epi32(grid_points - 1));
+        for (int round = 0; round < rounds; ++round) {
+            const QuadSides side = sides(x, y, mid, done);
+            const __m128i hit = _mm_andnot_si128(done, _mm_andnot_si128(side.inside, side.within));
+            found = _mm_blendv_epi8(found, mid, hit);
+            done = _mm_or_si128(done, hit);
+            if (_mm_movemask_epi8(done) == 0xFFFF) break;
+            const __m128i new_near = _mm_blendv_epi8(near, mid, side.inside);
+            far = _mm_blendv_epi8(mid, far, side.inside);
+            near = new_near;
+            mid = _mm_srai_epi32(_mm_add_epi32(near, far), 1);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(lane_hit_depth + 4 * g), found);
     }
 }

@@ -20,6 +20,7 @@
 #include "fx/ray_grid.h"
 #include "fx/ray_search.h"
 #include "fx/tunnel_reference.h"
+#include "fx/worker_pool.h"
 #include "fx/wrap_arithmetic.h"
 
 namespace {
@@ -151,11 +152,11 @@ void search_all(const TunnelSetup& setup)
 
 // The AVX2 search, eight points in step (search_lanes_avx2). The wall test
 // works on the squared form (n against k^2 + k, in 32 bits for
-// |amplitude| <= avx2_amplitude_limit) and the rational wave forms in
+// |amplitude| <= lanes_amplitude_limit) and the rational wave forms in
 // double, four lanes at a time. A lane whose wave value lies near a
 // half-integer, or whose sum of squares wrapped, is settled by the scalar
 // test.
-constexpr int avx2_amplitude_limit = 1 << 14;
+constexpr int lanes_amplitude_limit = 1 << 14;
 
 template <WaveKind kind>
 __attribute__((target("avx2"))) __m256d wave_sine4(__m256d c, __m256d s)
@@ -262,22 +263,10 @@ struct TunnelSides {
     }
 };
 
-template <WaveKind kind>
-__attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
+// The grid points first..last - 1 from their hits' depths.
+void set_grid_points(const TunnelSetup& setup, int first, int last)
 {
-    const double sign = setup.period < 0 ? -1.0 : 1.0;
-    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
-    const TunnelSides<kind> sides{_mm256_set1_epi32(setup.sin_a),
-                                  _mm256_set1_epi32(setup.cos_a),
-                                  _mm256_set1_epi32(setup.sin_b),
-                                  _mm256_set1_epi32(setup.cos_b),
-                                  _mm256_set1_epi32(static_cast<int>(setup.focal.magic)),
-                                  _mm_cvtsi32_si128(setup.focal.shift),
-                                  _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign),
-                                  _mm256_set1_pd(0.5 - margin),
-                                  &setup};
-    search_lanes_avx2<tunnel_evaluations>(setup.focal_distance, sides);
-    for (int i = 0; i < grid_points; ++i) {
+    for (int i = first; i < last; ++i) {
         const std::int32_t z = lane_hit_depth[i];
         if (z < 0) {
             ray_grid[i] = {0, 0, -1};
@@ -290,6 +279,168 @@ __attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
         const std::int32_t R2 = wrap_add(wrap_mul(P, setup.sin_b), wrap_mul(Y, setup.cos_b)) >> 15;
         ray_grid[i] = {wrap_add(Q / 80, setup.texture_offset), R2 / 10, z};
     }
+}
+
+template <WaveKind kind>
+struct TunnelSearch {
+    const TunnelSetup* setup;
+    TunnelSides<kind> sides;
+};
+
+// Part k of the search: its groups of eight points, then their grid points.
+template <WaveKind kind>
+__attribute__((target("avx2"))) void search_part_avx2(const void* job, int k)
+{
+    const TunnelSearch<kind>& search = *static_cast<const TunnelSearch<kind>*>(job);
+    const TunnelSetup& setup = *search.setup;
+    const int first = part_first_group(k), last = part_first_group(k + 1);
+    search_lanes_avx2<tunnel_evaluations>(setup.focal_distance, search.sides, first, last);
+    set_grid_points(setup, 8 * first, 8 * last < grid_points ? 8 * last : grid_points);
+}
+
+// Every point's search reads only the setup and writes only its own lanes
+// and grid point, so the parts may run on several threads.
+template <WaveKind kind>
+__attribute__((target("avx2"))) void search_avx2(const TunnelSetup& setup)
+{
+    const double sign = setup.period < 0 ? -1.0 : 1.0;
+    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
+    const TunnelSearch<kind> search{
+        &setup,
+        {_mm256_set1_epi32(setup.sin_a), _mm256_set1_epi32(setup.cos_a), _mm256_set1_epi32(setup.sin_b),
+         _mm256_set1_epi32(setup.cos_b), _mm256_set1_epi32(static_cast<int>(setup.focal.magic)),
+         _mm_cvtsi32_si128(setup.focal.shift), _mm256_set1_pd(static_cast<double>(setup.amplitude) * sign),
+         _mm256_set1_pd(0.5 - margin), &setup}};
+    run_parts(search_part_avx2<kind>, &search, search_parts);
+}
+
+// The same search in SSE4.1, four points in step (search_quads_sse41): the
+// wave forms in double two lanes at a time, as exact as the AVX2 ones.
+template <WaveKind kind>
+__attribute__((target("sse4.1"))) __m128d wave_sine2(__m128d c, __m128d s)
+{
+    const __m128d cc = _mm_mul_pd(c, c), ss = _mm_mul_pd(s, s);
+    const __m128d n = _mm_add_pd(cc, ss);
+    const __m128d cs = _mm_mul_pd(c, s);
+    __m128d num, den;
+    if constexpr (kind == WaveKind::double_angle) {
+        num = _mm_mul_pd(_mm_set1_pd(2.0), cs);
+        den = n;
+    } else if constexpr (kind == WaveKind::quadruple_angle) {
+        num = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), cs), _mm_sub_pd(cc, ss));
+        den = _mm_mul_pd(n, n);
+    } else {
+        const __m128d n2 = _mm_mul_pd(n, n);
+        const __m128d cos4 =
+            _mm_add_pd(_mm_sub_pd(_mm_mul_pd(cc, cc), _mm_mul_pd(_mm_set1_pd(6.0), _mm_mul_pd(cc, ss))),
+                       _mm_mul_pd(ss, ss));
+        num = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(8.0), cs), _mm_sub_pd(cc, ss)), cos4);
+        den = _mm_mul_pd(n2, n2);
+    }
+    // n = 0 only at r1 = r2 = 0, where the sine is 0 (num is 0 too).
+    den = _mm_blendv_pd(den, _mm_set1_pd(1.0), _mm_cmpeq_pd(den, _mm_setzero_pd()));
+    return _mm_div_pd(num, den);
+}
+
+// Rounded wave terms of lanes 0 and 1 (in lanes 0 and 1), and a 2-bit mask
+// of the lanes near a tie.
+template <WaveKind kind>
+__attribute__((target("sse4.1"))) __m128i wave_terms2(__m128i r1, __m128i r2, __m128d scale,
+                                                      __m128d tie_limit, int& near_tie)
+{
+    const __m128d y = _mm_mul_pd(scale, wave_sine2<kind>(_mm_cvtepi32_pd(r1), _mm_cvtepi32_pd(r2)));
+    const __m128d rounded = _mm_round_pd(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m128d distance = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(y, rounded));
+    near_tie = _mm_movemask_pd(_mm_cmpgt_pd(distance, tie_limit));
+    // The integers, |rounded| <= 2^14, as the low words of rounded + 1.5 * 2^52:
+    // the sum is exact, and WebAssembly SIMD has no conversion that rounds.
+    const __m128d shifted = _mm_add_pd(rounded, _mm_set1_pd(6755399441055744.0));
+    return _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+__attribute__((target("sse4.1"))) __m128i root_at_most4(__m128i n, __m128i k)
+{
+    const __m128i limit = _mm_add_epi32(_mm_mullo_epi32(k, k), k);
+    const __m128i negative_k = _mm_cmpgt_epi32(_mm_setzero_si128(), k);
+    return _mm_andnot_si128(_mm_or_si128(negative_k, _mm_cmpgt_epi32(n, limit)), _mm_set1_epi32(-1));
+}
+
+template <WaveKind kind>
+struct TunnelQuadSides {
+    __m128i sa, ca, sb, cb, magic, shift;
+    __m128d scale, tie_limit;
+    const TunnelSetup* setup;
+
+    __attribute__((target("sse4.1"), always_inline)) QuadSides operator()(__m128i x, __m128i y, __m128i z,
+                                                                          __m128i done) const
+    {
+        const __m128i X = divide4(_mm_mullo_epi32(x, z), magic, shift);
+        const __m128i Y = divide4(_mm_mullo_epi32(y, z), magic, shift);
+        const __m128i P = _mm_srai_epi32(_mm_add_epi32(_mm_mullo_epi32(X, ca), _mm_mullo_epi32(z, sa)), 15);
+        const __m128i R1 = _mm_srai_epi32(_mm_sub_epi32(_mm_mullo_epi32(P, cb), _mm_mullo_epi32(Y, sb)), 15);
+        const __m128i R2 = _mm_srai_epi32(_mm_add_epi32(_mm_mullo_epi32(P, sb), _mm_mullo_epi32(Y, cb)), 15);
+        const __m128i n = _mm_add_epi32(_mm_mullo_epi32(R1, R1), _mm_mullo_epi32(R2, R2));
+        __m128i w = _mm_setzero_si128();
+        int special = _mm_movemask_ps(_mm_castsi128_ps(n));  // wrapped sums
+        if constexpr (kind != WaveKind::none) {
+            int tie_lo = 0, tie_hi = 0;
+            const __m128i w_lo = wave_terms2<kind>(R1, R2, scale, tie_limit, tie_lo);
+            const __m128i w_hi = wave_terms2<kind>(_mm_unpackhi_epi64(R1, R1), _mm_unpackhi_epi64(R2, R2),
+                                                   scale, tie_limit, tie_hi);
+            w = _mm_unpacklo_epi64(w_lo, w_hi);
+            special |= tie_lo | (tie_hi << 2);
+        }
+        __m128i inside = root_at_most4(n, _mm_sub_epi32(_mm_set1_epi32(inside_limit), w));
+        __m128i wall = root_at_most4(n, _mm_sub_epi32(_mm_set1_epi32(wall_limit), w));
+        special &= ~_mm_movemask_ps(_mm_castsi128_ps(done));
+        if (special != 0) [[unlikely]] {
+            alignas(16) std::int32_t r1_lanes[4], r2_lanes[4], n_lanes[4], inside_lanes[4], wall_lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(r1_lanes), R1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(r2_lanes), R2);
+            _mm_store_si128(reinterpret_cast<__m128i*>(n_lanes), n);
+            _mm_store_si128(reinterpret_cast<__m128i*>(inside_lanes), inside);
+            _mm_store_si128(reinterpret_cast<__m128i*>(wall_lanes), wall);
+            for (int l = 0; l < 4; ++l)
+                if (special & (1 << l)) {
+                    const int side = compare_with_wall_wide(n_lanes[l], r1_lanes[l], r2_lanes[l],
+                                                            setup->period, setup->amplitude);
+                    inside_lanes[l] = side < 0 ? -1 : 0;
+                    wall_lanes[l] = side <= 0 ? -1 : 0;
+                }
+            inside = _mm_load_si128(reinterpret_cast<const __m128i*>(inside_lanes));
+            wall = _mm_load_si128(reinterpret_cast<const __m128i*>(wall_lanes));
+        }
+        return {inside, wall};
+    }
+};
+
+template <WaveKind kind>
+struct TunnelQuadSearch {
+    const TunnelSetup* setup;
+    TunnelQuadSides<kind> sides;
+};
+
+template <WaveKind kind>
+__attribute__((target("sse4.1"))) void search_part_sse41(const void* job, int k)
+{
+    const TunnelQuadSearch<kind>& search = *static_cast<const TunnelQuadSearch<kind>*>(job);
+    const int first = part_first_quad(k), last = part_first_quad(k + 1);
+    search_quads_sse41<tunnel_evaluations>(search.setup->focal_distance, search.sides, first, last);
+    set_grid_points(*search.setup, 4 * first, 4 * last < grid_points ? 4 * last : grid_points);
+}
+
+template <WaveKind kind>
+__attribute__((target("sse4.1"))) void search_sse41(const TunnelSetup& setup)
+{
+    const double sign = setup.period < 0 ? -1.0 : 1.0;
+    const double margin = 1e-9 + std::fabs(static_cast<double>(setup.amplitude)) * 1e-12;
+    const TunnelQuadSearch<kind> search{
+        &setup,
+        {_mm_set1_epi32(setup.sin_a), _mm_set1_epi32(setup.cos_a), _mm_set1_epi32(setup.sin_b),
+         _mm_set1_epi32(setup.cos_b), _mm_set1_epi32(static_cast<int>(setup.focal.magic)),
+         _mm_cvtsi32_si128(setup.focal.shift), _mm_set1_pd(static_cast<double>(setup.amplitude) * sign),
+         _mm_set1_pd(0.5 - margin), &setup}};
+    run_parts(search_part_sse41<kind>, &search, search_parts);
 }
 
 }  // namespace
@@ -359,23 +510,25 @@ void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, 
 {
     const TunnelSetup setup = tunnel_setup(yaw, roll, focal, sine, period, amplitude, texture_offset);
     const WaveKind kind = wave_kind(period, amplitude);
-    if (!may_use(InstructionSet::avx2) || kind == WaveKind::general || amplitude > avx2_amplitude_limit ||
-        amplitude < -avx2_amplitude_limit) {
+    const bool wide = may_use(InstructionSet::avx2);
+    if ((!wide && !may_use(InstructionSet::sse41)) || kind == WaveKind::general ||
+        amplitude > lanes_amplitude_limit || amplitude < -lanes_amplitude_limit) {
         search_scalar(setup);
         return;
     }
     switch (kind) {
         case WaveKind::none:
-            search_avx2<WaveKind::none>(setup);
+            wide ? search_avx2<WaveKind::none>(setup) : search_sse41<WaveKind::none>(setup);
             break;
         case WaveKind::double_angle:
-            search_avx2<WaveKind::double_angle>(setup);
+            wide ? search_avx2<WaveKind::double_angle>(setup) : search_sse41<WaveKind::double_angle>(setup);
             break;
         case WaveKind::quadruple_angle:
-            search_avx2<WaveKind::quadruple_angle>(setup);
+            wide ? search_avx2<WaveKind::quadruple_angle>(setup)
+                 : search_sse41<WaveKind::quadruple_angle>(setup);
             break;
         case WaveKind::octuple_angle:
-            search_avx2<WaveKind::octuple_angle>(setup);
+            wide ? search_avx2<WaveKind::octuple_angle>(setup) : search_sse41<WaveKind::octuple_angle>(setup);
             break;
         case WaveKind::general:
             break;

@@ -11,8 +11,8 @@ void cast_tunnel(int yaw, int roll, int focal, const std::int32_t* sine, int per
                  int texture_offset, Pixel* dst, const Pixel* tex);
 
 // The cast pass alone: fills ray_grid and leaves it filled. Eight points at
-// a time with AVX2 where may_use allows it and the period is one the show
-// uses; otherwise point by point.
+// a time with AVX2, or four with SSE4.1, where may_use allows it and the
+// period is one the show uses; otherwise point by point.
 void cast_tunnel_points(int yaw, int roll, int focal, const std::int32_t* sine, int period, int amplitude,
                         int texture_offset);
 

@@ -1,9 +1,12 @@
-// The closing scenes' smear, run in parallel lanes.
+// The closing scenes' smear, run in parallel lanes: 16 in SSE2, or 64 with
+// AVX-512 (smear_lanes_avx512.cpp).
 #include "scenes/closing_smear.h"
 
 #include <emmintrin.h>
 
+#include "fx/instruction_sets.h"
 #include "fx/pixel_simd.h"
+#include "scenes/smear_lanes_avx512.h"
 
 namespace {
 
@@ -201,6 +204,10 @@ void smear_blue_inputs(Pixel* image, const Pixel* mask, bool fourth_bytes_zero, 
 
 void smear_frame(Pixel* image, int w)
 {
+    if (may_use(InstructionSet::avx512)) {
+        smear_lanes_avx512(image, nullptr, nullptr, w, 256);
+        return;
+    }
     __m128i fourth = _mm_setzero_si128();
     for (int k = 0; k < picture_pixels; k += 8) {
         fourth = _mm_or_si128(fourth, _mm_or_si128(load16(image + k), load16(image + k + 4)));
@@ -212,6 +219,10 @@ void smear_frame(Pixel* image, int w)
 
 void smear_plasma_frame(Pixel* image, const Pixel* mask, const std::uint8_t* plasma, int w, int fade)
 {
+    if (may_use(InstructionSet::avx512)) {
+        smear_lanes_avx512(image, mask, plasma, w, fade);
+        return;
+    }
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_set1_epi32(0xFF);
     __m128i fourth = _mm_setzero_si128();

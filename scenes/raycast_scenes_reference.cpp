@@ -22,6 +22,7 @@ void compose(const Pixel* picture, Pixel key)
 void draw_tunnel_scene_reference(std::int32_t now)
 {
     const int cycle = now % 65536;
+    scratch_holds_masked_picture = false;  // the cast overwrites scene 2's layer
     cast_tunnel(tunnel_yaw, cycle, tunnel_focal_distance, sine_table, tunnel_period(cycle),
                 tunnel_amplitude(cycle), raycast_texture_offset(cycle), scratch_frame, tex_bits);
     compose(pic_b, 0x00FF0000u);
@@ -30,6 +31,7 @@ void draw_tunnel_scene_reference(std::int32_t now)
 void draw_planes_scene_reference(std::int32_t now)
 {
     const int cycle = now % 65536;
+    scratch_holds_masked_picture = false;
     cast_planes(planes_roll, cycle, planes_focal_distance(cycle), sine_table, raycast_texture_offset(cycle),
                 scratch_frame, tex_wide);
     compose(pic_a, 0x00FFFFFFu);

@@ -14,6 +14,7 @@
 #include "fx/ray_grid.h"
 #include "fx/tunnel.h"
 #include "fx/tunnel_reference.h"
+#include "fx/worker_pool.h"
 #include "scenes/raycast_scenes.h"
 #include "scenes/scene_values.h"
 
@@ -102,6 +103,20 @@ void BM_cast_planes_scene_cycle(benchmark::State& state)
     }
 }
 
+// Both casts on the caller's thread alone.
+void BM_cast_tunnel_scene_cycle_one_thread(benchmark::State& state)
+{
+    limit_worker_threads(0);
+    BM_cast_tunnel_scene_cycle(state);
+    limit_worker_threads(worker_threads_available());
+}
+void BM_cast_planes_scene_cycle_one_thread(benchmark::State& state)
+{
+    limit_worker_threads(0);
+    BM_cast_planes_scene_cycle(state);
+    limit_worker_threads(worker_threads_available());
+}
+
 void BM_cast_planes_points_scene_cycle(benchmark::State& state)
 {
     prepare();
@@ -162,7 +177,11 @@ void BM_draw_grid_cells_640(benchmark::State& state)
     draw_cells(state, cpu_instruction_set());
 }
 
-// The paths of CPUs without AVX2, and without AVX.
+// The paths of CPUs without AVX-512, without AVX2, and without AVX.
+void BM_draw_grid_cells_640_avx2(benchmark::State& state)
+{
+    draw_cells(state, InstructionSet::avx2);
+}
 void BM_draw_grid_cells_640_avx(benchmark::State& state)
 {
     draw_cells(state, InstructionSet::avx);
@@ -179,8 +198,11 @@ BENCHMARK(BM_cast_tunnel_points_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_tunnel_reference_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_scene_cycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_tunnel_scene_cycle_one_thread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cast_planes_scene_cycle_one_thread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cast_planes_points_scene_cycle_scalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_grid_cells_640_avx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_avx)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw_grid_cells_640_sse2)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
 #include "fx/frame_ops.h"
+#include "fx/worker_pool.h"
 #include "scenes/band_fades.h"
 #include "scenes/closing_scenes.h"
 #include "scenes/closing_smear.h"
@@ -107,6 +108,22 @@ void BM_scene9_closing(benchmark::State& s)
     scene_frames(s, draw_closing_scene, scene9_start, show_end);
 }
 
+// Scenes 6 and 7 on the caller's thread alone, without the helper threads.
+void one_thread(benchmark::State& s, void (*draw)(std::int32_t), std::int32_t from, std::int32_t until)
+{
+    limit_worker_threads(0);
+    scene_frames(s, draw, from, until);
+    limit_worker_threads(worker_threads_available());
+}
+void BM_scene6_tunnel_one_thread(benchmark::State& s)
+{
+    one_thread(s, draw_tunnel_scene, scene6_start, scene7_start);
+}
+void BM_scene7_planes_one_thread(benchmark::State& s)
+{
+    one_thread(s, draw_planes_scene, scene7_start, scene8_start);
+}
+
 // One iteration is one frame of the whole show at about seventy frames a
 // second; the mean is the show's average frame cost.
 void BM_whole_show_frame(benchmark::State& s)
@@ -153,6 +170,8 @@ BENCHMARK(BM_scene4_band_fade_second)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene5_strip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene6_tunnel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene7_planes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_scene6_tunnel_one_thread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_scene7_planes_one_thread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene8_stripes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scene9_closing)->Unit(benchmark::kMicrosecond);
 // 9632 frames: the show once, from its first frame to its last.

@@ -1,6 +1,6 @@
 // Tests run once per path a fast form dispatches to: the test caps the
-// instruction sets for its duration (SSE2 only, up to AVX, up to AVX2), and
-// a set this CPU lacks is skipped, not passed.
+// instruction sets for its duration (SSE2 only, up to SSE4.1, AVX, AVX2,
+// AVX-512, AVX-512 VBMI), and a set this CPU lacks is skipped, not passed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,11 +26,20 @@ inline void PrintTo(InstructionSet set, std::ostream* os)
         case InstructionSet::sse2:
             *os << "sse2";
             break;
+        case InstructionSet::sse41:
+            *os << "sse41";
+            break;
         case InstructionSet::avx:
             *os << "avx";
             break;
         case InstructionSet::avx2:
             *os << "avx2";
+            break;
+        case InstructionSet::avx512:
+            *os << "avx512";
+            break;
+        case InstructionSet::avx512vbmi:
+            *os << "avx512vbmi";
             break;
     }
 }
@@ -38,5 +47,7 @@ inline void PrintTo(InstructionSet set, std::ostream* os)
 // Instantiates the TEST_Ps of suite for every instruction set.
 #define INSTANTIATE_FOR_EACH_INSTRUCTION_SET(suite)                                                \
     INSTANTIATE_TEST_SUITE_P(                                                                      \
-        , suite, testing::Values(InstructionSet::sse2, InstructionSet::avx, InstructionSet::avx2), \
+        , suite,                                                                                   \
+        testing::Values(InstructionSet::sse2, InstructionSet::sse41, InstructionSet::avx,          \
+                        InstructionSet::avx2, InstructionSet::avx512, InstructionSet::avx512vbmi), \
         testing::PrintToStringParamName())

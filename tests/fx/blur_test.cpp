@@ -5,6 +5,7 @@
 
 #include "fx/blur.h"
 #include "fx/blur_reference.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/common/noise.h"
 
 namespace {
@@ -112,8 +113,11 @@ TEST(Blur, FourthByteIsFilteredLikeAColourByte)
 }
 
 // The fast filters against the byte-by-byte definition, on noise and on
-// extremes, at the real sizes and at lengths that end inside a row or pixel.
-TEST(Blur, EqualsTheDirectComputation)
+// extremes, at the real sizes and at lengths that end inside a row or pixel,
+// on each path (with AVX-512 the whole-row images are blurred in bands).
+using BlurPaths = EachInstructionSet;
+
+TEST_P(BlurPaths, EqualsTheDirectComputation)
 {
     for (const Filter& f : filters) {
         const int stride = f.width * 4;
@@ -134,5 +138,29 @@ TEST(Blur, EqualsTheDirectComputation)
             }
     }
 }
+
+// The banded blur at the fewest rows it takes (eight a band, on noise the
+// second pass seldom agrees that early and computes whole bands again), with
+// rows left over after the last band, and just below that size; an edge that
+// lies on the first row of a band.
+TEST_P(BlurPaths, BandsEqualTheDirectComputationAtTheirEdges)
+{
+    const int stride = 1280;
+    for (const int rows : {33, 34, 35, 36, 37, 38, 61})
+        for (std::uint32_t seed = 0; seed < 4; ++seed) {
+            const int n = rows * stride;
+            Bytes fast = noise(n, seed * 77u + static_cast<std::uint32_t>(rows));
+            if (seed == 3) {
+                const int band_rows = (rows - 2) / 4;
+                for (int q = 0; q < n; ++q) fast[q] = q / stride == 1 + 2 * band_rows ? 255 : 0;
+            }
+            Bytes slow = fast;
+            blur_320(fast.data(), n);
+            blur_reference(slow.data(), n, stride, false);
+            ASSERT_EQ(fast, slow) << "rows " << rows << " seed " << seed;
+        }
+}
+
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(BlurPaths);
 
 }  // namespace

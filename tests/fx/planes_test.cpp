@@ -126,8 +126,8 @@ TEST(Planes, FastCastMatchesTheReferenceOverTheSceneCycle)
     for (int cycle = 0; cycle < raycast_cycle_count; cycle += 7) expect_same_points(scene_args(cycle));
 }
 
-// Each search path (point by point, and eight points at a time with AVX2)
-// over the other arguments and a sample of the scene's cycle.
+// Each search path (point by point, four points at a time with SSE4.1 and
+// eight with AVX2) over the other arguments and a sample of the scene's cycle.
 using PlanesPaths = EachInstructionSet;
 
 TEST_P(PlanesPaths, CastMatchesTheReference)

@@ -182,8 +182,8 @@ const TunnelArgs other_args[] = {
     {40000, 100, 30, 128, -2147483647 - 1, 0},
 };
 
-// Each search path (point by point, and eight points at a time with AVX2)
-// over the other arguments and a sample of the scene's cycle.
+// Each search path (point by point, four points at a time with SSE4.1 and
+// eight with AVX2) over the other arguments and a sample of the scene's cycle.
 using TunnelPaths = EachInstructionSet;
 
 TEST_P(TunnelPaths, CastMatchesTheReference)

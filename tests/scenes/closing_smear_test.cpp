@@ -7,6 +7,7 @@
 
 #include "scenes/closing_smear.h"
 #include "scenes/closing_smear_reference.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -48,7 +49,10 @@ void expect_same(const char* what, int w, int content)
         ASSERT_EQ(image[i], expected[i]) << what << " w " << w << " content " << content << " at " << i;
 }
 
-TEST(ClosingSmear, SmearMatchesTheReference)
+// Every test on each path: 16 lanes in SSE2, 64 with AVX-512.
+using ClosingSmearPaths = EachInstructionSet;
+
+TEST_P(ClosingSmearPaths, SmearMatchesTheReference)
 {
     for (int content = 0; content < 5; ++content)
         for (int w : {0, 1, 28, 29, 30, 31, 32, 33, 64, 255, 256 + 29}) {
@@ -60,7 +64,7 @@ TEST(ClosingSmear, SmearMatchesTheReference)
         }
 }
 
-TEST(ClosingSmear, SmearReadsTheFirstSparePixel)
+TEST_P(ClosingSmearPaths, SmearReadsTheFirstSparePixel)
 {
     fill(Content::dark, 3);
     image[picture_pixels] = 0x000000FFu;
@@ -71,7 +75,7 @@ TEST(ClosingSmear, SmearReadsTheFirstSparePixel)
     EXPECT_NE(image[picture_pixels - 1] & 0xFFu, 0u);
 }
 
-TEST(ClosingSmear, PlasmaSmearFadeMatchesTheReference)
+TEST_P(ClosingSmearPaths, PlasmaSmearFadeMatchesTheReference)
 {
     alignas(16) static std::uint8_t plasma[picture_pixels];
     alignas(64) static FrameBuffer mask;
@@ -91,7 +95,7 @@ TEST(ClosingSmear, PlasmaSmearFadeMatchesTheReference)
         }
 }
 
-TEST(ClosingSmear, RepeatedSmearsStayTogether)
+TEST_P(ClosingSmearPaths, RepeatedSmearsStayTogether)
 {
     // The closing scenes smear the same frame again and again.
     fill(Content::random, 9);
@@ -102,5 +106,7 @@ TEST(ClosingSmear, RepeatedSmearsStayTogether)
     }
     expect_same("smear", 28, -1);
 }
+
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(ClosingSmearPaths);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "scenes/plasma_scenes.h"
 #include "scenes/plasma_scenes_reference.h"
 #include "scenes/scene_state.h"
+#include "tests/common/each_instruction_set.h"
 #include "tests/scenes/support/scene_world.h"
 
 namespace {
@@ -39,7 +40,17 @@ void flatten_waves(std::uint8_t w)
     std::memset(wave3, w, sizeof wave3);
 }
 
-TEST_F(PlasmaScenes, IntroMatchesTheReferenceOverItsFrames)
+// The comparisons with the reference on every path the scenes take.
+class PlasmaScenePaths : public EachInstructionSet {
+protected:
+    void SetUp() override
+    {
+        EachInstructionSet::SetUp();
+        load_synthetic_world();
+    }
+};
+
+TEST_P(PlasmaScenePaths, IntroMatchesTheReferenceOverItsFrames)
 {
     scramble_frame(3);  // the fade runs over pixels the plasma leaves alone, 4th bytes too
     std::string why;
@@ -74,7 +85,7 @@ TEST_F(PlasmaScenes, IntroStartsBlackAndReachesPictureTimesPlasma)
     }
 }
 
-TEST_F(PlasmaScenes, RevealMatchesTheReferenceAcrossTheBands)
+TEST_P(PlasmaScenePaths, RevealMatchesTheReferenceAcrossTheBands)
 {
     std::memset(reveal_layer, 0x5A, sizeof reveal_layer);  // the black hold must clear colour bytes only
     std::string why;
@@ -82,6 +93,8 @@ TEST_F(PlasmaScenes, RevealMatchesTheReferenceAcrossTheBands)
          {100304, 101327, 101328, 110000, 124518, 125541, 125542, 149532, 150555, 150556, 190000, 201607})
         ASSERT_TRUE(same_as_reference(draw_plasma_reveal, draw_plasma_reveal_reference, now, why)) << why;
 }
+
+INSTANTIATE_FOR_EACH_INSTRUCTION_SET(PlasmaScenePaths);
 
 TEST_F(PlasmaScenes, BandsAreRevealedAtTheirTimes)
 {

@@ -19,7 +19,8 @@ struct CarriedNumbers {
     std::int32_t sparkles_placed;
     std::uint32_t sparkle_random_next;
     std::uint8_t music_volume;
-    std::uint8_t unused[7];
+    std::uint8_t scratch_holds_masked_picture;  // scene 2's layer is in scratch_frame
+    std::uint8_t unused[6];
 };
 
 constexpr int frame_bytes = frame_storage_bytes;  // with the spare tail, which the smear reads
@@ -61,8 +62,8 @@ std::uint8_t* part_bytes(int part)
 
 const CarriedPart carried_parts[carried_part_count] = {
     {"frame", frame_bytes, 0},
-    // Every frame that reads scratch_frame rebuilds it first today; kept, so
-    // that a scene drawing into it in part stays exact.
+    // Scene 2 builds its masked picture here once and reads it from then on
+    // (scratch_holds_masked_picture says so); scenes 6 and 7 cast into it.
     {"scratch_frame", frame_bytes, scratch_offset},
     {"reveal_layer", frame_bytes, reveal_offset},
     {"sparkle_layer", frame_bytes, sparkle_offset},
@@ -80,6 +81,7 @@ void save_carried_part(int part, std::uint8_t* to)
     numbers.sparkles_placed = sparkles_placed;
     numbers.sparkle_random_next = sparkle_random_next;
     numbers.music_volume = music_volume.load(std::memory_order_relaxed);
+    numbers.scratch_holds_masked_picture = scratch_holds_masked_picture ? 1 : 0;
     std::memcpy(to, &numbers, sizeof numbers);
 }
 
@@ -94,6 +96,7 @@ void restore_carried_part(int part, const std::uint8_t* from)
     sparkles_placed = numbers.sparkles_placed;
     sparkle_random_next = numbers.sparkle_random_next;
     music_volume.store(numbers.music_volume, std::memory_order_relaxed);
+    scratch_holds_masked_picture = numbers.scratch_holds_masked_picture != 0;
 }
 
 void save_carried_state(std::uint8_t* record)

@@ -75,6 +75,7 @@ void reset_scene_state()
 {
     std::memset(frame, 0, sizeof frame);
     std::memset(scratch_frame, 0, sizeof scratch_frame);
+    scratch_holds_masked_picture = false;
     std::memset(reveal_layer, 0, sizeof reveal_layer);
     std::memset(sparkle_layer, 0, sizeof sparkle_layer);
     sparkles_placed = 0;
@@ -128,6 +129,7 @@ void take_snapshot(SceneSnapshot& s)
     s.sparkles.assign(sparkle_layer, sparkle_layer + frame_storage_pixels);
     s.saved.assign(saved_frame, saved_frame + picture_pixels);
     s.sparkles_placed = sparkles_placed;
+    s.masked_picture_ready = scratch_holds_masked_picture;
     s.random_next = sparkle_random_next;
     s.volume = music_volume.load(std::memory_order_relaxed);
 }
@@ -147,6 +149,7 @@ void restore_snapshot(const SceneSnapshot& s)
     std::memcpy(sparkle_layer, s.sparkles.data(), sizeof sparkle_layer);
     std::memcpy(saved_frame, s.saved.data(), picture_bytes);
     sparkles_placed = s.sparkles_placed;
+    scratch_holds_masked_picture = s.masked_picture_ready;
     sparkle_random_next = s.random_next;
     music_volume.store(s.volume, std::memory_order_relaxed);
 }

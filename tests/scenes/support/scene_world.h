@@ -25,6 +25,7 @@ void reset_scene_state();
 struct SceneSnapshot {
     std::vector<Pixel> frame, scratch, reveal, sparkles, saved;
     std::int32_t sparkles_placed = 0;
+    bool masked_picture_ready = false;  // scratch_holds_masked_picture: not compared, it only saves work
     std::uint32_t random_next = 0;
     std::uint8_t volume = 0;
 };
