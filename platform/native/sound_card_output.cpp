@@ -9,7 +9,7 @@
 
 #include "platform/native/native_host.h"
 #include "platform/native/signals_blocked.h"
-#include "platform/pc/sound_card_buffer.h"
+#include "platform/pc/sound_card_playback.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void set_error(const char* what)
 // SDL's audio thread.
 void play_period(void*, Uint8* out, int length)
 {
-    sound_buffer_play(out, length);
+    sound_card_play(out, length);
 }
 
 SDL_AudioSpec wanted_format(int frequency)
@@ -89,15 +89,22 @@ struct QuietStderr {
     }
 };
 
+// Absent, the reason is error()'s.
 bool present()
 {
     if (device != 0) return true;
     ask_for_server_buffer();
     const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        set_error("SDL audio");
+        return false;
+    }
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID id = open_device(wanted_format(44100), &obtained);
-    if (id != 0) SDL_CloseAudioDevice(id);
+    if (id != 0)
+        SDL_CloseAudioDevice(id);
+    else
+        set_error("SDL audio device");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return id != 0;
 }
