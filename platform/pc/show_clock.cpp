@@ -191,12 +191,15 @@ void draw_paused(std::int64_t k)
     publish();
 }
 
+// A jump asked for before the pause, in the same frame, is drawn paused.
 void pause()
 {
     paused = true;
     pc_time_set_pace(0);
     card_set_pace(0);
     frozen_count = pc_time_now();
+    if (jump_to >= 0) draw_paused(jump_to);
+    jump_to = -1;
 }
 
 // From here PC time runs on from `count` at the chosen speed, and the tape
@@ -250,10 +253,12 @@ void set_speed(int new_divisor)
     }
 }
 
-// The frame a command leads to, from the picture on the screen; -1 for none.
+// The frame a command leads to, from the picture on the screen or the jump
+// already asked for in this frame; -1 for none.
 std::int64_t target_of(const ViewerRequest& r)
 {
-    const std::int64_t here = shown.count;
+    const Reading at = jump_to >= 0 ? Reading{count_of(jump_to), jump_to} : shown;
+    const std::int64_t here = at.count;
     if (r.seek) {
         const double start = static_cast<double>(machine->first_frame_count);
         return clamped(frame_at_or_after(
@@ -265,9 +270,9 @@ std::int64_t target_of(const ViewerRequest& r)
     };
     switch (r.command) {
         case ViewerCommand::step_forward:
-            return clamped(shown.frame >= 0 ? shown.frame + 1 : frame_at_or_after(here + 1));
+            return clamped(at.frame >= 0 ? at.frame + 1 : frame_at_or_after(here + 1));
         case ViewerCommand::step_back:
-            return clamped(shown.frame >= 0 ? shown.frame - 1 : frame_at_or_after(here) - 1);
+            return clamped(at.frame >= 0 ? at.frame - 1 : frame_at_or_after(here) - 1);
         case ViewerCommand::seek_back:
             return clamped(frame_at_or_after(here - seek_seconds * pc_timer_hz));
         case ViewerCommand::seek_forward:
