@@ -12,13 +12,21 @@
 
 namespace {
 
-bool current_line_holds(const char* text)
+// The prompt being answered: the screen's text from the last "Mode " up to
+// the cursor, within a line's length before it. A prompt longer than what
+// is left of its row wraps onto the next, so the cursor's row alone may not
+// hold the offer.
+bool offer_holds(const char* text)
 {
-    char line[text_columns + 1];
-    const std::uint8_t* cells = text_screen_cells() + text_screen_cursor() / text_columns * text_columns * 2;
-    for (int column = 0; column < text_columns; ++column) line[column] = static_cast<char>(cells[column * 2]);
-    line[text_columns] = 0;
-    return std::strstr(line, text) != nullptr;
+    char before[text_columns + 1];
+    const int cursor = text_screen_cursor();
+    const int from = cursor > text_columns ? cursor - text_columns : 0;
+    for (int cell = from; cell < cursor; ++cell)
+        before[cell - from] = static_cast<char>(text_screen_cells()[cell * 2]);
+    before[cursor - from] = 0;
+    const char* offer = nullptr;
+    for (const char* at = before; (at = std::strstr(at, "Mode ")) != nullptr; ++at) offer = at;
+    return offer != nullptr && std::strstr(offer, text) != nullptr;
 }
 
 }  // namespace
@@ -29,6 +37,6 @@ void type_mode_answer()
     int waiting = 0;
     if (wanted == ModeAnswer::none || video_mode() != text_mode) return;
     if (host_keys_waiting() > 0 || key_buffer_peek(&waiting)) return;
-    const bool offered = current_line_holds(wanted == ModeAnswer::fast ? "(fast)" : "(slow)");
+    const bool offered = offer_holds(wanted == ModeAnswer::fast ? "(fast)" : "(slow)");
     host_key_pressed(key_of_character(offered ? 'y' : 'n'));
 }

@@ -126,6 +126,20 @@ TEST_F(HeldRead, StopsOnTheRendersFrameWhereverItGoesAndPlaysOnFromThere)
     expect_paused_on("the sparkles' last frame", tunnel - 1);
     viewer_command(ViewerCommand::step_forward);
     expect_paused_on("the tunnel's first", tunnel);
+    // What the display shows of it.
+    EXPECT_EQ(shown.scene, 6);
+    EXPECT_STREQ(shown.scene_name, "wavy tunnel");
+    EXPECT_EQ(shown.t, frame_time(tunnel, n));
+    EXPECT_DOUBLE_EQ(shown.seconds, static_cast<double>(count_of(n, tunnel)) / pc_timer_hz);
+    EXPECT_EQ(shown.frames_per_second, n);
+    EXPECT_EQ(shown.frame_count, clock_frame_count(n));
+    EXPECT_EQ(shown.speed_divisor, 1);
+    ASSERT_EQ(shown.scene_count, scene_count);
+    EXPECT_TRUE(std::equal(scene_starts, scene_starts + scene_count, shown.scene_starts));
+    EXPECT_EQ(shown.timeline_start, first_frame_time);
+    EXPECT_EQ(shown.timeline_end, show_end);
+    EXPECT_DOUBLE_EQ(shown.position,
+                     static_cast<double>(shown.t - first_frame_time) / (show_end - first_frame_time));
     viewer_command(ViewerCommand::seek_forward);
     expect_paused_on("5 seconds on", frame_at_count(n, count_of(n, tunnel) + 5 * pc_timer_hz));
     viewer_command(ViewerCommand::next_scene);
