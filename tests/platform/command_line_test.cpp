@@ -1,6 +1,7 @@
 // The show's options, read with the tools' parser: what each sets, and the
 // one-line usage error (exit 2) for anything it does not take.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ struct Outcome {
 
 Outcome run_brondavo(const std::string& arguments)
 {
-    const std::string err_file = testing::TempDir() + "command_line_err.txt";
+    const std::string err_file = testing::TempDir() + "command_line_err_" + std::to_string(getpid()) + ".txt";
     const std::string command =
         std::string(BRONDAVO_BINARY_DIR "/brondavo ") + arguments + " </dev/null 2>" + err_file;
     Outcome r;

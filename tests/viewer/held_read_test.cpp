@@ -366,9 +366,11 @@ TEST(SeekWhilePlaying, TheProgramDrawsFrameKAndTheCardPlaysItsSound)
     DemoClock clock = start_paced(n);
     render_scenes(clock.now);
     present_frame(frame, 32);
-    // The reference run has mixed the tape past frame k's stretch.
-    for (int i = 0; i < 500 && show_machine()->progress().frames_ready <= k + n; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The reference run has mixed the tape past frame k's stretch (a guard
+    // of minutes: a sanitizer's build of it is slow).
+    for (int i = 0; i < 30000 && show_machine()->progress().frames_ready <= k + n; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(show_machine()->progress().frames_ready, k + n) << show_machine()->progress().why;
     viewer_seek_to(fraction_of(n, k));
     clock = clock_update(clock);
     ASSERT_EQ(clock.now, frame_time(k, n));
