@@ -1,6 +1,4 @@
-// Frame k of the clock of N frames a second is at PC count
-// C_k = first + floor(k * pc_timer_hz / N); its sound starts at sample
-// floor(k * mix_frequency / N). "Exact" means: after a jump, a step or a
+// Frame k of the clock (frame_clock.h) is exact: after a jump, a step or a
 // restart the screen shows frame k as a straight run of the clock draws it
 // after frames 0..k-1, and playing on is the live show from there. The
 // ShowMachine restores "after frames 0..k-1"; frame k is then drawn either
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/pc/frame_clock.h"
 #include "platform/pc/key_codes.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/keyboard_bios.h"
@@ -22,6 +21,7 @@
 #include "platform/pc/video_bios.h"
 #include "platform/pc/video_card.h"
 #include "platform/pc/viewer_queue.h"
+#include "platform/pc/viewer_targets.h"
 #include "platform/pc_timer.h"
 #include "platform/show_machine.h"
 #include "platform/show_options.h"
@@ -33,17 +33,9 @@ constexpr int hold_look_ms = 20;          // how often a pause looks at the term
 constexpr int longest_pace_wait_ms = 20;  // a paced wait comes back this often for commands
 constexpr int publish_per_second = 100;   // the display's time while playing freely
 constexpr int progress_look_ms = 500;
-constexpr int seek_seconds = 5;
 constexpr int slowest_divisor = 8;
 
 enum class Stage { before, starting, playing, ended };
-
-// A picture on the clock or between its frames: the count it was drawn
-// for, and its frame of the clock or -1.
-struct Reading {
-    std::int64_t count;
-    std::int64_t frame;
-};
 
 std::atomic<bool> enabled{false};
 std::atomic<std::uint64_t> presented{0};
@@ -51,12 +43,12 @@ std::thread::id program_thread;  // the one that enabled the viewer
 int reads = 0;
 Stage stage = Stage::before;
 const ShowMachine* machine = nullptr;
-int fps = default_frames_per_second;
+FrameClock frame_clock{0, default_frames_per_second, 0};
 std::int64_t frame_count = 0;
 bool paced = false;
 
-Reading last{0, -1};   // what the last per-frame read returned: the program draws it next
-Reading shown{0, -1};  // the picture on the screen
+ClockReading last{0, -1};   // what the last per-frame read returned: the program draws it next
+ClockReading shown{0, -1};  // the picture on the screen
 // The program's state is "after frames 0..exact_through" of the clock (-1:
 // before frame 0), or unknown (no_state).
 constexpr std::int64_t no_state = -2;
@@ -75,51 +67,13 @@ std::int64_t progress_looked = 0;
 char note[osd_text_bytes] = "";
 char no_sound[osd_text_bytes] = "";
 
-// The clock's arithmetic.
 std::int64_t count_of(std::int64_t k)
 {
-    return machine->first_frame_count + k * pc_timer_hz / fps;
-}
-// The first frame drawn at `count` or later.
-std::int64_t frame_at_or_after(std::int64_t count)
-{
-    if (count <= machine->first_frame_count) return 0;
-    std::int64_t k = (count - machine->first_frame_count) * fps / pc_timer_hz;
-    while (count_of(k) < count) ++k;
-    while (k > 0 && count_of(k - 1) >= count) --k;
-    return k;
-}
-std::int64_t last_frame()
-{
-    return frame_count - 1;
-}
-std::int64_t clamped(std::int64_t k)
-{
-    return std::clamp<std::int64_t>(k, 0, last_frame());
+    return count_of_frame(frame_clock, k);
 }
 std::int64_t end_count()
 {
     return std::int64_t{machine->show_end} * machine->counts_per_tick;
-}
-std::int64_t tape_sample_of_frame(std::int64_t k)
-{
-    return k * machine->mix_frequency / fps;
-}
-std::int64_t tape_sample_of_count(std::int64_t count)
-{
-    return std::max<std::int64_t>(count - machine->first_frame_count, 0) * machine->mix_frequency /
-           pc_timer_hz;
-}
-Reading reading_of(std::int64_t count)
-{
-    const std::int64_t k = frame_at_or_after(count);
-    return {count, count_of(k) == count ? k : -1};
-}
-int scene_of(std::int32_t t)
-{
-    int s = 0;
-    while (s + 1 < machine->scene_count && machine->scene_starts[s + 1] <= t) ++s;
-    return s;
 }
 
 void look_at_progress()
@@ -136,12 +90,12 @@ void publish()
     OsdState s{};
     s.paused = paused;
     s.speed_divisor = divisor;
-    s.frames_per_second = fps;
+    s.frames_per_second = frame_clock.frames_per_second;
     s.frame = shown.frame;
     s.frame_count = frame_count;
     s.t = static_cast<std::int32_t>(shown.count / machine->counts_per_tick);
     s.seconds = static_cast<double>(shown.count) / static_cast<double>(pc_timer_hz);
-    const int scene = scene_of(s.t);
+    const int scene = scene_at(*machine, s.t);
     s.scene = scene + 1;
     s.scene_name = machine->scene_names[scene];
     s.scene_count = std::min(machine->scene_count, osd_scene_max);
@@ -172,6 +126,22 @@ void end_show()
     viewer_queue_accept(false);
 }
 
+// Before the reference run has got to frame k, the seek draws the frames
+// from its last snapshot, or from the first frame, itself: the same frame,
+// later. The display says so meanwhile.
+bool restore_before(std::int64_t k)
+{
+    const ShowMachineProgress p = machine->progress();
+    if (p.frames_ready < k) {
+        std::snprintf(note, sizeof note, "catching up to frame %lld: the reference run is at %lld",
+                      static_cast<long long>(k), static_cast<long long>(p.frames_ready));
+        publish();
+    }
+    const bool restored = machine->restore_before_frame(k);
+    look_at_progress();
+    return restored;
+}
+
 int bits_per_pixel()
 {
     const CardMode* mode = find_card_mode(video_mode());
@@ -183,7 +153,7 @@ int bits_per_pixel()
 void draw_paused(std::int64_t k)
 {
     if (bits_per_pixel() == 0) return;
-    if (exact_through != k - 1 && !machine->restore_before_frame(k)) return;
+    if (exact_through != k - 1 && !restore_before(k)) return;
     machine->draw_frame(static_cast<std::int32_t>(count_of(k) / machine->counts_per_tick), bits_per_pixel());
     exact_through = k;
     shown = {count_of(k), k};
@@ -204,14 +174,14 @@ void pause()
 
 // From here PC time runs on from `count` at the chosen speed, and the tape
 // (once a jump has made it the card's) from the matching sample.
-void run_on_from(Reading from, std::int64_t sample)
+void run_on_from(ClockReading from, std::int64_t sample)
 {
     pc_time_set_pace(divisor);
     pc_time_set(from.count);
     card_set_pace(divisor);
     if (tape_on) card_play_tape(sample, from.count);
     last = from;
-    next_frame = from.frame >= 0 ? from.frame + 1 : frame_at_or_after(from.count + 1);
+    next_frame = from.frame >= 0 ? from.frame + 1 : frame_at_or_after(frame_clock, from.count + 1);
 }
 
 // A resume returns C_(k+1) after a paused clock frame k, so the first frame
@@ -222,9 +192,9 @@ std::int64_t resume()
     paused = false;
     if (shown.frame >= 0) {
         const std::int64_t k = shown.frame + 1;
-        run_on_from({count_of(k), k}, tape_sample_of_frame(k));
+        run_on_from({count_of(k), k}, tape_sample_of_frame(frame_clock, k));
     } else {
-        run_on_from({frozen_count, -1}, tape_sample_of_count(frozen_count));
+        run_on_from({frozen_count, -1}, tape_sample_of_count(frame_clock, frozen_count));
     }
     publish();
     return last.count;
@@ -233,10 +203,10 @@ std::int64_t resume()
 // Playing: the program draws frame k itself, from the state after 0..k-1.
 std::int64_t jump_while_playing(std::int64_t k)
 {
-    if (!machine->restore_before_frame(k)) return -1;
+    if (!restore_before(k)) return -1;
     exact_through = k - 1;
     tape_on = true;
-    run_on_from({count_of(k), k}, tape_sample_of_frame(k));
+    run_on_from({count_of(k), k}, tape_sample_of_frame(frame_clock, k));
     return last.count;
 }
 
@@ -249,46 +219,15 @@ void set_speed(int new_divisor)
     card_set_pace(divisor);
     if (divisor == 1 && tape_on) {
         const std::int64_t now = pc_time_now();
-        card_play_tape(tape_sample_of_count(now), now);
+        card_play_tape(tape_sample_of_count(frame_clock, now), now);
     }
 }
 
-// The frame a command leads to, from the picture on the screen or the jump
-// already asked for in this frame; -1 for none.
+// From the picture on the screen, or the jump already asked for in this frame.
 std::int64_t target_of(const ViewerRequest& r)
 {
-    const Reading at = jump_to >= 0 ? Reading{count_of(jump_to), jump_to} : shown;
-    const std::int64_t here = at.count;
-    if (r.seek) {
-        const double start = static_cast<double>(machine->first_frame_count);
-        return clamped(frame_at_or_after(
-            static_cast<std::int64_t>(start + r.fraction * (static_cast<double>(end_count()) - start))));
-    }
-    const int scene = scene_of(static_cast<std::int32_t>(here / machine->counts_per_tick));
-    const auto scene_start = [](int s) {
-        return frame_at_or_after(std::int64_t{machine->scene_starts[s]} * machine->counts_per_tick);
-    };
-    switch (r.command) {
-        case ViewerCommand::step_forward:
-            return clamped(at.frame >= 0 ? at.frame + 1 : frame_at_or_after(here + 1));
-        case ViewerCommand::step_back:
-            return clamped(at.frame >= 0 ? at.frame - 1 : frame_at_or_after(here) - 1);
-        case ViewerCommand::seek_back:
-            return clamped(frame_at_or_after(here - seek_seconds * pc_timer_hz));
-        case ViewerCommand::seek_forward:
-            return clamped(frame_at_or_after(here + seek_seconds * pc_timer_hz));
-        case ViewerCommand::next_scene:
-            return scene + 1 < machine->scene_count ? clamped(scene_start(scene + 1)) : -1;
-        case ViewerCommand::previous_scene: {
-            const std::int64_t start = scene_start(scene);
-            const bool just_begun = here - count_of(start) < pc_timer_hz;
-            return scene > 0 && just_begun ? scene_start(scene - 1) : start;
-        }
-        case ViewerCommand::restart:
-            return 0;
-        default:
-            return -1;
-    }
+    const ClockReading here = jump_to >= 0 ? ClockReading{count_of(jump_to), jump_to} : shown;
+    return command_target(r, here, frame_clock, *machine, frame_count);
 }
 
 void apply(const ViewerRequest& r)
@@ -365,7 +304,7 @@ std::int64_t paced_reading()
             static_cast<int>(std::min<std::int64_t>(wait_ms, longest_pace_wait_ms)));
         return -1;
     }
-    const std::int64_t k = std::max(next_frame, frame_at_or_after(now + 1) - 1);
+    const std::int64_t k = std::max(next_frame, frame_at_or_after(frame_clock, now + 1) - 1);
     last = {count_of(k), k};
     next_frame = k + 1;
     return last.count;
@@ -385,7 +324,7 @@ std::int64_t playing_reading()
             if (count >= 0) return count;
         }
         if (!paced) {
-            last = reading_of(pc_time_now());
+            last = reading_of(frame_clock, pc_time_now());
             return last.count;
         }
         const std::int64_t count = paced_reading();
@@ -416,11 +355,12 @@ std::int64_t first_read()
     const ShowOptions& options = show_options();
     paced = options.pace != Pace::free;
     const int refresh = viewer_queue_refresh_hz();
-    fps = options.pace == Pace::frames ? options.pace_frames_per_second
-          : refresh > 0                ? refresh
-                                       : default_frames_per_second;
+    const int fps = options.pace == Pace::frames ? options.pace_frames_per_second
+                    : refresh > 0                ? refresh
+                                                 : default_frames_per_second;
+    frame_clock = {machine->first_frame_count, fps, machine->mix_frequency};
     machine->show_starting(fps);
-    frame_count = frame_at_or_after(end_count());
+    frame_count = frame_at_or_after(frame_clock, end_count());
     exact_through = -1;
     escapes_at_start = escapes_read();
     stage = Stage::starting;
@@ -437,7 +377,7 @@ std::int64_t start_read()
 {
     stage = Stage::playing;
     if (!paced) {
-        last = reading_of(pc_time_now());
+        last = reading_of(frame_clock, pc_time_now());
         return last.count;
     }
     next_frame = 0;
@@ -498,7 +438,7 @@ void show_clock_forget()
     reads = 0;
     stage = Stage::before;
     machine = nullptr;
-    fps = default_frames_per_second;
+    frame_clock = {0, default_frames_per_second, 0};
     frame_count = 0;
     paced = false;
     last = shown = {0, -1};
