@@ -10,23 +10,10 @@ set -eu
 run_dir=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 screen=${3:-1024x768x24}
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup()
-{
-    [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/window_show.sh"
 ticks=$(getconf CLK_TCK)
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-while [ ! -s "$work/display" ]; do sleep 0.05; done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb "$screen"
 
 # utime + stime of one thread, in clock ticks; its nice value.
 thread_ticks() { awk '{ print $14 + $15 }' "/proc/$show_pid/task/$1/stat" 2>/dev/null || echo 0; }
@@ -51,23 +38,12 @@ measure()
     (cd "$run_dir" && SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software ./brondavo --mode fast --pace "$pace" \
         </dev/null >"$work/out" 2>"$work/err") &
     show_pid=$!
-    window=""
-    while [ -z "$window" ]; do
-        sleep 0.1
-        window=$(xdotool search --onlyvisible --name '^brondavo$' 2>/dev/null | head -1 || true)
-        if ! kill -0 "$show_pid" 2>/dev/null; then cat "$work/out" "$work/err" >&2; exit 1; fi
-        if [ -n "$window" ] && ! grep -q 'Use it? \[Y,N\] y' "$work/out" 2>/dev/null; then window=""; fi
-    done
+    show_window
     sleep 2  # past the reference run's start
     set -- $(sample)
     sleep "$seconds"
     set -- "$@" $(sample)
-    xdotool windowfocus --sync "$window" key Escape 2>/dev/null || xdotool key Escape
-    while kill -0 "$show_pid" 2>/dev/null && ! grep -q 'fps: ' "$work/out"; do sleep 0.1; done
-    kill -0 "$show_pid" 2>/dev/null && xdotool windowfocus --sync "$window" key space 2>/dev/null
-    wait "$show_pid" || true
-    show_pid=""
-    fps=$(sed -n 's/.*fps: \([0-9]*\) .*/\1/p' "$work/out")
+    end_show
     awk -v p="$pace" -v s="$seconds" -v hz="$ticks" -v fps="$fps" -v a="$1" -v b="$2" -v c="$3" \
         -v d="$4" -v e="$5" -v f="$6" 'BEGIN {
         printf "--pace %-8s fps %6s   program thread %5.1f%%   display thread %5.1f%%   other threads %5.1f%% of a core\n",

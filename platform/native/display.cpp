@@ -5,6 +5,8 @@
 // frame reaches the window through the keyboard's check (service), the PC's
 // one event of every frame; the text screen as it changes. The window's own
 // thread (display_window.h) draws it.
+#include <SDL.h>
+
 #include <cstring>
 
 #include "platform/native/display_window.h"
@@ -105,9 +107,18 @@ void wait(int milliseconds)
     take_host_keys();
 }
 
+// Nobody sees a window of SDL's drivers without a display (asked for by
+// name, as a test does): no key can come to end a hold there.
+bool seen_by_nobody()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
 void hold_text_screen()
 {
-    if (!text_screen_open()) return;
+    if (!text_screen_open() || seen_by_nobody()) return;
     hand_over_text();
     while (host_keys_waiting() == 0 && !host_close_was_requested()) wait_for_host_key(1000);
 }

@@ -334,20 +334,9 @@ TEST(SeekWhilePlaying, TheProgramDrawsFrameKAndTheCardPlaysItsSound)
     if (!start_as_the_program()) GTEST_SKIP() << "brondavo.dat or brondavo.xm is not built";
     constexpr int n = 60;
     const std::int64_t k = 132 * n;  // in the closing fade, where the volume falls
-    const std::string dir = testing::TempDir() + "viewer_held_read_capture";
-    std::filesystem::remove_all(dir);
-    const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-capture --no-ffmpeg --fps 60 ") +
-                                "--from 132 --to 132.5 --size 320x200 --pack " + built_pack() + " --module " +
-                                built_module() + " --frames " + dir + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream wav_file(dir + "/audio.wav", std::ios::binary);
-    const std::vector<char> wav{std::istreambuf_iterator<char>(wav_file), {}};
-    std::filesystem::remove_all(dir);
-    constexpr std::size_t wav_header = 44;
     constexpr int period = 4096;
-    ASSERT_GE(wav.size(), wav_header + 2 * period * 4);
-    std::vector<std::int16_t> captured((wav.size() - wav_header) / 2);
-    std::memcpy(captured.data(), wav.data() + wav_header, captured.size() * 2);
+    const std::vector<std::int16_t> captured = captured_sound("132", "132.5");
+    ASSERT_GE(captured.size(), 2u * period * 2) << "brondavo-capture failed";
     const std::vector<std::uint64_t> digests = render_digests(n);
     ASSERT_FALSE(digests.empty());
 
@@ -366,11 +355,9 @@ TEST(SeekWhilePlaying, TheProgramDrawsFrameKAndTheCardPlaysItsSound)
     DemoClock clock = start_paced(n);
     render_scenes(clock.now);
     present_frame(frame, 32);
-    // The reference run has mixed the tape past frame k's stretch (a guard
-    // of minutes: a sanitizer's build of it is slow).
-    for (int i = 0; i < 30000 && show_machine()->progress().frames_ready <= k + n; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_GT(show_machine()->progress().frames_ready, k + n) << show_machine()->progress().why;
+    // The reference run has mixed the tape past frame k's stretch.
+    ASSERT_TRUE(eventually([&] { return show_machine()->progress().frames_ready > k + n; }))
+        << show_machine()->progress().why;
     viewer_seek_to(fraction_of(n, k));
     clock = clock_update(clock);
     ASSERT_EQ(clock.now, frame_time(k, n));

@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "platform/sound_card.h"
 #include "platform/viewer.h"
-#include "tests/viewer/support/live_show.h"
+#include "tests/viewer/support/viewer_world.h"
 
 namespace {
 

@@ -26,29 +26,6 @@
 
 namespace {
 
-// Waits for `done`, polling; false only after a deadline far beyond any
-// machine's pace (a guard against a hang, not a timing check).
-bool eventually(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// The show started as the program has it at its first PC timer read, its
-// data found where this build made it, the reference run the built program.
-bool start_as_the_program()
-{
-    if (!start_real_show()) return false;
-    data_file_override("brondavo.dat", built_pack());
-    data_file_override("brondavo.xm", built_module());
-    set_reference_executable(BRONDAVO_BINARY_DIR "/brondavo");
-    return true;
-}
-
 bool same_bytes(ShowStore a, ShowStore b, std::int64_t offset_a, std::int64_t offset_b, std::int64_t bytes)
 {
     return std::memcmp(a.base + offset_a, b.base + offset_b, static_cast<std::size_t>(bytes)) == 0;

@@ -29,26 +29,7 @@ std::uint64_t digest_of(const std::uint8_t* bytes, std::size_t size)
     return digest;
 }
 
-bool eventually(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 }  // namespace
-
-bool start_as_the_program()
-{
-    if (!start_real_show()) return false;
-    data_file_override("brondavo.dat", built_pack());
-    data_file_override("brondavo.xm", built_module());
-    set_reference_executable(BRONDAVO_BINARY_DIR "/brondavo");
-    return true;
-}
 
 void start_live_show(const std::vector<std::string>& options, bool paused)
 {

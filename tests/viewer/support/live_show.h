@@ -13,11 +13,6 @@
 
 #include "platform/viewer.h"
 
-// The show started as the program has it at its first PC timer read, its
-// data found where this build made it, the reference run the built program;
-// false when the data is not built.
-bool start_as_the_program();
-
 // Starts the show with `options` (as brondavo's command line, without the
 // program's name); paused on its first frame when `paused`.
 void start_live_show(const std::vector<std::string>& options, bool paused);
@@ -27,8 +22,8 @@ bool live_show_over();
 // it did not end.
 bool end_live_show();
 
-// The display state once `condition` holds, or once the show is over (a
-// guard of a minute against a hang, no timing check).
+// The display state once `condition` holds, or once the show is over
+// (viewer_world.h's eventually).
 OsdState wait_for_osd(const std::function<bool(const OsdState&)>& condition);
 // Paused on clock frame k: the viewer has drawn it, or the program has.
 OsdState paused_on(std::int64_t k);
