@@ -40,8 +40,10 @@ TEST(ReferenceChild, FillsTheStoreThisProcessWouldFillAndHoldsNothingOfItsParent
     ASSERT_GT(pid, 0);
 
     // Its own process group; standard streams on /dev/null, the store as
-    // descriptor 3, nothing else.
+    // descriptor 3, nothing else, once it plays the clock (while it starts,
+    // the loader or a sanitizer's runtime may have a file open for a moment).
     EXPECT_EQ(getpgid(pid), pid);
+    ASSERT_TRUE(eventually([] { return store_snapshots_ready(reference_child().store) >= 1; }));
     std::set<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
         descriptors.insert(entry.path().filename().string() + " " +
