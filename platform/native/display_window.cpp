@@ -320,12 +320,14 @@ void run()
             }
             redraw = true;
         }
-        redraw = take_events() || redraw;
+        // The newest frame before the events, so that F12 saves what the
+        // program has handed over by now.
         if (const FrameSlot* frame = take_newest_frame()) {
             current = frame;
             upload(*frame);
             redraw = true;
         }
+        redraw = take_events() || redraw;
         want_frame();
         if (visible && redraw && screen != nullptr) {
             draw();
