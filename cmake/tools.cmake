@@ -10,8 +10,6 @@ if(tools_common_sources)
   add_library(brondavo_tools_common STATIC ${tools_common_sources})
   target_link_libraries(brondavo_tools_common PUBLIC brondavo_tools_root brondavo_program brondavo::png
                         brondavo::lzo2 brondavo::mikmod)
-  # The project's version, which every tool's --version prints.
-  target_compile_definitions(brondavo_tools_common PRIVATE BRONDAVO_VERSION="${PROJECT_VERSION}")
 else()
   add_library(brondavo_tools_common INTERFACE)
   target_link_libraries(brondavo_tools_common INTERFACE brondavo_tools_root brondavo_program brondavo::png

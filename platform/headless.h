@@ -24,5 +24,6 @@ void headless_push_key(int code);
 void headless_advance_timer(std::int64_t counts);
 std::int64_t headless_timer();
 // Back to power-on time: the fed count is 0 and the PC timer has never been
-// read, so its next reading is 0 again (for tests that start several clocks).
+// read, so its next reading is 0 again (for tests that start several clocks);
+// the show's viewer is back where it starts, its commands and display empty.
 void headless_restart_timer();

@@ -5,11 +5,15 @@
 #include <algorithm>
 
 #include "platform/pc/lifecycle.h"
+#include "platform/pc/show_clock.h"
 #include "platform/pc/sound_card_buffer.h"
+#include "platform/pc/sound_card_playback.h"
 
 bool sound_card_present()
 {
-    return host().sound->present();
+    if (host().sound->present()) return true;
+    show_clock_no_sound(host().sound->error());
+    return false;
 }
 
 bool sound_card_open(int frequency, int buffer_bytes)
@@ -22,6 +26,7 @@ bool sound_card_open(int frequency, int buffer_bytes)
     sound_buffer_reset(card_bytes);
     int period_frames = 0;
     if (!host().sound->open(frequency, &period_frames)) return false;
+    card_set_frequency(frequency);
     sound_buffer_reset(
         std::min(card_bytes + period_frames * sound_card_bytes_per_frame, sound_buffer_max_bytes));
     host().sound->start();

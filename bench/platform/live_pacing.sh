@@ -9,22 +9,8 @@ run_dir=$(cd "${1:-build}" && pwd)
 seconds=${2:-10}
 cores=${3:-0,1}
 screen=${4:-1920x1080x24}  # the window is the largest multiple of 320x240 in 90% of it
-work=$(mktemp -d)
-xvfb_pid=""
-show_pid=""
-cleanup()
-{
-    [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-while [ ! -s "$work/display" ]; do sleep 0.05; done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+. "$(dirname "$0")/window_show.sh"
+start_xvfb "$screen"
 
 # The live show: No to the 24-bit mode, Yes to the 32-bit one, Escape in the
 # window after the stretch.
@@ -33,23 +19,11 @@ mkfifo "$work/keys"
 show_pid=$!
 exec 4>"$work/keys"
 printf 'ny' >&4
-window=""
-while [ -z "$window" ]; do
-    sleep 0.1
-    window=$(xdotool search --onlyvisible --name '^brondavo$' 2>/dev/null | head -1 || true)
-    if ! kill -0 "$show_pid" 2>/dev/null; then cat "$work/out" "$work/err" >&2; exit 1; fi
-    # in text mode the window is already there: wait for the show's mode
-    if [ -n "$window" ] && ! grep -q 'Use it? \[Y,N\] y' "$work/out" 2>/dev/null; then window=""; fi
-done
+show_window
 sleep "$seconds"
-xdotool windowfocus --sync "$window" key Escape 2>/dev/null || xdotool key Escape
-# Without a terminal the text screen with the frame-rate line stays until a key.
-while kill -0 "$show_pid" 2>/dev/null && ! grep -q 'fps: ' "$work/out"; do sleep 0.1; done
-kill -0 "$show_pid" 2>/dev/null && xdotool windowfocus --sync "$window" key space 2>/dev/null
+end_show
 exec 4>&-
-wait "$show_pid" || true
-show_pid=""
-live=$(sed -n 's/.*fps: \([0-9]*\) .*/\1/p' "$work/out")
+live=$fps
 [ -n "$live" ] || { echo "no frame-rate line:" >&2; cat "$work/out" "$work/err" >&2; exit 1; }
 
 # Headless: the same stretch at 10,000 frames a second of show time, timed.

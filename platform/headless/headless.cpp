@@ -4,6 +4,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/pc/keyboard_bios.h"
 #include "platform/pc/lifecycle.h"
+#include "platform/pc/show_clock.h"
 #include "platform/pc/video_bios.h"
 #include "platform/pc/video_card.h"
 
@@ -42,4 +43,5 @@ std::int64_t headless_timer()
 void headless_restart_timer()
 {
     headless_clock_restart();
+    show_clock_forget();
 }

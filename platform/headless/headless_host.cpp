@@ -1,10 +1,12 @@
 #include "platform/headless/headless_host.h"
 
 #include "platform/headless/headless_clock.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 
-// A graphics mode is "shown" in video memory alone, which the caller reads.
+// A graphics mode is "shown" in video memory alone, which the caller reads;
+// a wait is for keys or commands given from another thread.
 constinit const Display no_screen = {
     .open_text_screen = [] { return false; },
     .text_screen_open = [] { return false; },
@@ -13,8 +15,11 @@ constinit const Display no_screen = {
     .service = [] {},
     .text_changed = [] {},
     .gives_keys = [] { return false; },
-    .wait = [](int) {},
-    .showed_graphics = [] { return false; },
+    .wait =
+        [](int milliseconds) {
+            wait_for_host_key(milliseconds);
+            take_host_keys();
+        },
     .hold_text_screen = [] {},
     .shutdown = [] {},
 };

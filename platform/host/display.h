@@ -22,9 +22,10 @@ struct Display {
     void (*service)();
     void (*text_changed)();  // the text screen changed: shown at once
     bool (*gives_keys)();    // keys pressed on the screen reach the keyboard now
-    // Waits up to `milliseconds` for a key or the close from the screen.
+    // Waits up to `milliseconds` for a key or the close from the screen, or
+    // for a viewer's command (keyboard.h's host_attention), the screen
+    // taking what it wants first. With no screen, a plain wait for those.
     void (*wait)(int milliseconds);
-    bool (*showed_graphics)();  // a graphics mode was shown since start-up
     // The text screen stays until a key is pressed on it or it is closed.
     void (*hold_text_screen)();
     void (*shutdown)();

@@ -1,10 +1,11 @@
 // The host's sound output: a device that plays 16-bit stereo, taking each
-// period from the sound card's buffer (sound_buffer_play) on its own thread
-// or in the host's turns.
+// period of what the card plays (sound_card_play, platform/pc/
+// sound_card_playback.h) on its own thread or in the host's turns.
 #pragma once
 
 struct SoundOutput {
-    // True when a device can be opened now (the card "answers").
+    // True when a device can be opened now (the card "answers"); else the
+    // reason is in error().
     bool (*present)();
     // Opens the device at `frequency` Hz, paused; *period_frames is what it
     // takes at once. False, with the reason in error(), if none opens.

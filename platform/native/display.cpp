@@ -1,8 +1,12 @@
 // The program's side of the monitor: what the window shows is handed over as
-// complete frames, and only when the display has asked for one, so that the
-// frame loop pays one flag test per frame and never waits. The frame reaches
-// the window through the keyboard's check (service), the PC's one event of
-// every frame; the window's own thread (display_window.h) draws it.
+// complete frames, and only when the display has asked for one and the
+// picture has changed, so that the frame loop pays two tests per frame and
+// never waits, and a paused show or a waiting prompt publishes nothing. A
+// frame reaches the window through the keyboard's check (service), the PC's
+// one event of every frame; the text screen as it changes. The window's own
+// thread (display_window.h) draws it.
+#include <SDL.h>
+
 #include <cstring>
 
 #include "platform/native/display_window.h"
@@ -10,14 +14,15 @@
 #include "platform/native/native_host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_clock.h"
 #include "platform/pc/text_screen.h"
 
 namespace {
 
-bool text_screen = false;     // the window opened at start-up and shows the text screen in text mode
-bool graphics = false;        // a graphics mode is shown
-bool shown_graphics = false;  // the show has run
+bool text_screen = false;  // the window opened at start-up and shows the text screen in text mode
+bool graphics = false;     // a graphics mode is shown
 ScreenLayout shown{};
+std::uint64_t handed_picture = 0;  // pictures_presented() at the last graphics hand-over
 
 void hand_over_text()
 {
@@ -30,6 +35,7 @@ void hand_over_text()
 
 void hand_over_graphics()
 {
+    handed_picture = pictures_presented();
     FrameSlot* slot = frame_to_fill();
     slot->layout = shown;
     slot->cursor = -1;
@@ -57,7 +63,7 @@ bool show(ScreenLayout layout)
 {
     if (!window_running() && !window_start(false)) return false;
     shown = layout;
-    graphics = shown_graphics = true;
+    graphics = true;
     hand_over_graphics();
     window_set_visible(true);
     return true;
@@ -73,15 +79,12 @@ void hide()
         window_set_visible(false);
 }
 
+// The text screen is handed over as it changes (text_changed), a graphics
+// picture once a new one may have been presented.
 void service()
 {
     if (!window_running()) return;
-    if (frame_wanted()) {
-        if (graphics)
-            hand_over_graphics();
-        else if (text_screen)
-            hand_over_text();
-    }
+    if (graphics && frame_wanted() && pictures_presented() != handed_picture) hand_over_graphics();
     take_host_keys();
 }
 
@@ -99,20 +102,23 @@ bool gives_keys()
 
 void wait(int milliseconds)
 {
-    if (!window_running()) return;
     service();
     wait_for_host_key(milliseconds);
     take_host_keys();
 }
 
-bool showed_graphics()
+// Nobody sees a window of SDL's drivers without a display (asked for by
+// name, as a test does): no key can come to end a hold there.
+bool seen_by_nobody()
 {
-    return shown_graphics;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
 }
 
 void hold_text_screen()
 {
-    if (!text_screen_open()) return;
+    if (!text_screen_open() || seen_by_nobody()) return;
     hand_over_text();
     while (host_keys_waiting() == 0 && !host_close_was_requested()) wait_for_host_key(1000);
 }
@@ -134,7 +140,6 @@ constinit const Display native_display = {
     .text_changed = text_changed,
     .gives_keys = gives_keys,
     .wait = wait,
-    .showed_graphics = showed_graphics,
     .hold_text_screen = hold_text_screen,
     .shutdown = shutdown,
 };

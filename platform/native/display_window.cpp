@@ -258,8 +258,10 @@ void run()
         const std::uint64_t now_ms = SDL_GetTicks64();
         confirm_screenshots();
         osd_update(now_ms);
-        redraw = take_events(now_ms) || redraw;
+        // The newest frame before the events, so that F12 saves what the
+        // program has handed over by now.
         if (const FrameSlot* frame = take_newest_frame()) redraw = picture_take(*frame) || redraw;
+        redraw = take_events(now_ms) || redraw;
         want_frame();
         redraw = osd_changed(now_ms) || redraw;
         if (visible && redraw && picture_shown()) {

@@ -9,7 +9,7 @@
 
 #include "platform/native/native_host.h"
 #include "platform/native/signals_blocked.h"
-#include "platform/pc/sound_card_buffer.h"
+#include "platform/pc/sound_card_playback.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void set_error(const char* what)
 // SDL's audio thread.
 void play_period(void*, Uint8* out, int length)
 {
-    sound_buffer_play(out, length);
+    sound_card_play(out, length);
 }
 
 SDL_AudioSpec wanted_format(int frequency)
@@ -110,13 +110,18 @@ void stop_audio()
 // The card's usual rate, which the probe opens the device at.
 constexpr int probe_frequency = 44100;
 
+// Absent, the reason is error()'s.
 bool present()
 {
     if (device != 0 || probed != 0) return true;
     ask_for_server_buffer();
     const QuietStderr quiet;
-    if (!start_audio()) return false;
+    if (!start_audio()) {
+        set_error("SDL audio");
+        return false;
+    }
     probed = open_device(wanted_format(probe_frequency), &probed_format);
+    if (probed == 0) set_error("SDL audio device");
     return probed != 0;
 }
 

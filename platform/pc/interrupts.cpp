@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/pc_time.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void put_interrupt_vector(int number, InterruptVector vector)
 
 void run_timer_interrupt()
 {
+    if (!pc_time_interrupt_due()) return;  // PC time stopped or slowed
     std::lock_guard<std::recursive_mutex> masked(interrupt_flag);
     ready_vectors();
     vectors[timer_vector].offset();

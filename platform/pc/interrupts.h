@@ -18,6 +18,7 @@ InterruptVector interrupt_vector(int number);
 void put_interrupt_vector(int number, InterruptVector vector);
 
 // IRQ 0: runs vector 8's handler chain with interrupts disabled. It comes
-// once every 65,536 counts of the PC timer.
+// once every 65,536 counts of the PC timer: the host calls it at that pace
+// of its own time, and it runs when PC time has run as far (pc_time.h).
 void run_timer_interrupt();
 constexpr std::int64_t timer_interrupt_counts = 65536;

@@ -8,6 +8,7 @@
 #include "platform/dos_extender.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/lifecycle.h"
+#include "platform/pc/mode_typist.h"
 #include "platform/pc/video_bios.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int ring_size = 16;
 int ring[ring_size];
 int head = 0;
 int tail = 0;
+int escapes = 0;
 
 // How often a key wait looks at the window while it waits on the terminal.
 constexpr int window_look_ms = 16;
@@ -39,6 +41,7 @@ void gather_keys()
 
 int wait_for_key()
 {
+    type_mode_answer();
     int code = 0;
     for (;;) {
         take_host_keys();
@@ -103,6 +106,18 @@ bool key_buffer_take(int* code)
     return true;
 }
 
+bool key_buffer_holds(int code)
+{
+    for (int at = head; at != tail; at = (at + 1) % ring_size)
+        if (ring[at] == code) return true;
+    return false;
+}
+
+int escapes_read()
+{
+    return escapes;
+}
+
 void keyboard_bios(RealModeRegisters* r)
 {
     const int ah = r->ax >> 8;
@@ -110,9 +125,11 @@ void keyboard_bios(RealModeRegisters* r)
     switch (ah) {
         case 0x00:
             r->ax = static_cast<std::uint16_t>(without_grey(wait_for_key()));
+            if (r->ax == key::escape) ++escapes;
             break;
         case 0x10:
             r->ax = static_cast<std::uint16_t>(wait_for_key());
+            if (r->ax == key::escape) ++escapes;
             break;
         case 0x01:
         case 0x11:

@@ -22,11 +22,12 @@ void shut_down()
 {
     host().clock->stop_timer_interrupt();
     const Display& display = *host().display;
-    // With no terminal to read it on, the text screen stays after a show
-    // until a key or the window's close, with what is still waiting in
-    // standard output's buffer (the frame-rate line) on it. With one, the
-    // window goes at once and the line appears in the terminal.
-    if (!isatty(STDIN_FILENO) && display.text_screen_open() && display.showed_graphics()) {
+    // With no terminal to read it on, the text screen stays at every end
+    // (after the show, a refused prompt, a start-up that failed) until a
+    // key or the window's close, with what is still waiting in standard
+    // output's buffer (the frame-rate line, a message) on it. With one, the
+    // window goes at once and the lines appear in the terminal.
+    if (!isatty(STDIN_FILENO) && display.text_screen_open()) {
         std::fflush(stdout);
         display.hold_text_screen();
     }

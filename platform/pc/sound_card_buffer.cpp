@@ -14,6 +14,25 @@ std::atomic<bool> streaming{false};
 std::atomic<std::int64_t> starved_frames{0};
 std::atomic<std::int64_t> played_frames{0};
 
+// Copies what the buffer holds, up to `length`, into `out` and silence for
+// the rest; returns the bytes copied.
+int copy_out(std::uint8_t* out, int length)
+{
+    if (ring_bytes <= 0) {  // a probe's device: nothing is ever written to it
+        std::memset(out, 0, static_cast<size_t>(length));
+        return 0;
+    }
+    const std::int64_t read_at = consumed.load(std::memory_order_relaxed);
+    const std::int64_t available = written.load(std::memory_order_acquire) - read_at;
+    const int take = static_cast<int>(std::min<std::int64_t>(length, available));
+    const int start = static_cast<int>(read_at % ring_bytes);
+    const int first = std::min(take, ring_bytes - start);
+    std::memcpy(out, ring + start, static_cast<size_t>(first));
+    std::memcpy(out + first, ring, static_cast<size_t>(take - first));
+    std::memset(out + take, 0, static_cast<size_t>(length - take));
+    return take;
+}
+
 }  // namespace
 
 void sound_buffer_reset(int bytes)
@@ -32,21 +51,16 @@ int sound_buffer_bytes()
     return ring_bytes;
 }
 
+void sound_buffer_peek(std::uint8_t* out, int length)
+{
+    copy_out(out, length);
+}
+
 void sound_buffer_play(std::uint8_t* out, int length)
 {
-    if (ring_bytes <= 0) {  // a probe's device: nothing is ever written to it
-        std::memset(out, 0, static_cast<size_t>(length));
-        return;
-    }
-    const std::int64_t read_at = consumed.load(std::memory_order_relaxed);
-    const std::int64_t available = written.load(std::memory_order_acquire) - read_at;
-    const int take = static_cast<int>(std::min<std::int64_t>(length, available));
-    const int start = static_cast<int>(read_at % ring_bytes);
-    const int first = std::min(take, ring_bytes - start);
-    std::memcpy(out, ring + start, static_cast<size_t>(first));
-    std::memcpy(out + first, ring, static_cast<size_t>(take - first));
-    consumed.store(read_at + take, std::memory_order_release);
-    std::memset(out + take, 0, static_cast<size_t>(length - take));
+    const int take = copy_out(out, length);
+    if (ring_bytes <= 0) return;
+    consumed.store(consumed.load(std::memory_order_relaxed) + take, std::memory_order_release);
     played_frames.fetch_add(take / sound_card_bytes_per_frame, std::memory_order_relaxed);
     if (take < length && streaming.load(std::memory_order_acquire))
         starved_frames.fetch_add((length - take) / sound_card_bytes_per_frame, std::memory_order_relaxed);

@@ -15,6 +15,8 @@ int sound_buffer_bytes();
 // The host's audio thread: fills out[0..length) with what the buffer holds
 // and silence for the rest.
 void sound_buffer_play(std::uint8_t* out, int length);
+// The same bytes, but left in the buffer: what comes next, for a fade.
+void sound_buffer_peek(std::uint8_t* out, int length);
 
 int sound_buffer_free_bytes();
 SoundRun sound_buffer_next_run();

@@ -77,7 +77,6 @@ constinit const Display web_display = {
     .text_changed = [] {},
     .gives_keys = [] { return visible; },
     .wait = wait,
-    .showed_graphics = [] { return false; },
     .hold_text_screen = [] {},
     .shutdown = hide,
 };

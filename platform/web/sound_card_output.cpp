@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/pc/sound_card_buffer.h"
+#include "platform/pc/sound_card_playback.h"
 #include "platform/web/web_host.h"
 
 namespace {
@@ -100,7 +101,7 @@ void feed_sound_output()
         int frames = wanted < held ? wanted : held;
         if (frames > chunk_frames) frames = chunk_frames;
         if (frames <= 0) return;
-        sound_buffer_play(chunk, frames * bytes_per_frame);
+        sound_card_play(chunk, frames * bytes_per_frame);
         page_audio_queue(chunk, frames);
         wanted -= frames;
     }

@@ -26,29 +26,6 @@
 
 namespace {
 
-// Waits for `done`, polling; false only after a deadline far beyond any
-// machine's pace (a guard against a hang, not a timing check).
-bool eventually(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// The show started as the program has it at its first PC timer read, its
-// data found where this build made it, the reference run the built program.
-bool start_as_the_program()
-{
-    if (!start_real_show()) return false;
-    data_file_override("brondavo.dat", built_pack());
-    data_file_override("brondavo.xm", built_module());
-    set_reference_executable(BRONDAVO_BINARY_DIR "/brondavo");
-    return true;
-}
-
 bool same_bytes(ShowStore a, ShowStore b, std::int64_t offset_a, std::int64_t offset_b, std::int64_t bytes)
 {
     return std::memcmp(a.base + offset_a, b.base + offset_b, static_cast<std::size_t>(bytes)) == 0;
@@ -63,10 +40,10 @@ TEST(ReferenceChild, FillsTheStoreThisProcessWouldFillAndHoldsNothingOfItsParent
     ASSERT_GT(pid, 0);
 
     // Its own process group; standard streams on /dev/null, the store as
-    // descriptor 3, nothing else. Looked at once it runs the show: while it
-    // starts, the loader holds the libraries it maps open for a moment.
+    // descriptor 3, nothing else, once it plays the clock (while it starts,
+    // the loader or a sanitizer's runtime may have a file open for a moment).
     EXPECT_EQ(getpgid(pid), pid);
-    ASSERT_TRUE(eventually([&] { return machine.progress().frames_ready > 0; }));
+    ASSERT_TRUE(eventually([] { return store_snapshots_ready(reference_child().store) >= 1; }));
     std::set<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
         descriptors.insert(entry.path().filename().string() + " " +

@@ -63,19 +63,8 @@ TEST(Tape, MatchesBrondavoCapturesWavInTheClosingFade)
 {
     if (!start_real_show()) GTEST_SKIP() << "brondavo.dat or brondavo.xm is not built";
     constexpr int n = 60;
-    const std::string dir = testing::TempDir() + "viewer_tape_capture";
-    std::filesystem::remove_all(dir);
-    const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-capture --no-ffmpeg --fps 60 ") +
-                                "--from 132 --to 132.5 --size 320x200 --pack " + built_pack() + " --module " +
-                                built_module() + " --frames " + dir + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream file(dir + "/audio.wav", std::ios::binary);
-    const std::vector<char> wav{std::istreambuf_iterator<char>(file), {}};
-    std::filesystem::remove_all(dir);
-    constexpr std::size_t wav_header = 44;
-    ASSERT_GT(wav.size(), wav_header);
-    std::vector<std::int16_t> captured((wav.size() - wav_header) / 2);
-    std::memcpy(captured.data(), wav.data() + wav_header, captured.size() * 2);
+    const std::vector<std::int16_t> captured = captured_sound("132", "132.5");
+    ASSERT_FALSE(captured.empty()) << "brondavo-capture failed";
 
     const std::int64_t first = 132 * n, end = first + n / 2;
     ASSERT_EQ(static_cast<std::int64_t>(captured.size()), (tape_sample(end, n) - tape_sample(first, n)) * 2);

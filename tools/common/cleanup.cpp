@@ -2,6 +2,8 @@
 // async-signal-safe calls on fixed tables: no allocation, no stdio.
 #include "tools/common/cleanup.h"
 
+#include "platform/options.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -139,6 +141,7 @@ void cleanup_on_signals(bool on_sigpipe)
 
 int cleanup_add(const char* path, bool directory)
 {
+    before_usage_exit(cleanup_now);  // a usage error found after outputs were opened
     if (std::strlen(path) >= max_path_length) return -1;
     SignalsHeld held;
     for (int i = 0; i < max_paths; ++i) {
@@ -160,6 +163,7 @@ void cleanup_forget(int slot)
 
 void cleanup_set_child(pid_t pid)
 {
+    before_usage_exit(cleanup_now);
     SignalsHeld held;
     child_pid = pid;
 }

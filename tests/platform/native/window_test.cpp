@@ -3,7 +3,6 @@
 // prompts are answered, the show ended and the last screen left in the
 // window. What the window shows is read back with F12, whose PNG holds the
 // screen with every pixel an exact block.
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pc/text_screen.h"
-#include "platform/screen/text_render.h"
 #include "tests/core/support/session.h"
+#include "tests/platform/support/window_pictures.h"
 
 namespace {
 
@@ -34,64 +32,6 @@ const std::string desktop_id = "org.brondavo.Brondavo";
 const std::string fullscreen_geometry =
     "Position: 0,0 (screen: 0) Geometry: 1024x768";  // Xvfb's whole screen
 constexpr int start_up_ms = 120000;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool read_png(const std::string& path, Picture* picture)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
-
-// The picture as whole blocks of block_w x block_h equal pixels: the pixels
-// of the screen it was made from (empty when a block is not uniform).
-Picture unblock(const Picture& p, int block_w, int block_h)
-{
-    Picture out;
-    if (p.width % block_w != 0 || p.height % block_h != 0) return out;
-    out.width = p.width / block_w;
-    out.height = p.height / block_h;
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const unsigned char v = p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c];
-                unsigned char& o =
-                    out.rgb[(static_cast<std::size_t>(y / block_h) * out.width + x / block_w) * 3 + c];
-                if (x % block_w == 0 && y % block_h == 0)
-                    o = v;
-                else if (o != v)
-                    return Picture{};
-            }
-    return out;
-}
-
-// The text screen showing `text` from its top left corner, drawn as the
-// stand-in draws it, as RGB.
-Picture text_screen_with(const std::string& text)
-{
-    text_screen_clear();
-    text_screen_write(text.data(), static_cast<int>(text.size()));
-    static std::uint32_t pixels[text_pixels_wide * text_pixels_high];
-    draw_text_screen(text_screen_cells(), text_screen_cursor(), pixels);
-    Picture p{text_pixels_wide, text_pixels_high, {}};
-    for (std::uint32_t v : pixels) {
-        p.rgb.push_back(static_cast<unsigned char>(v >> 16));
-        p.rgb.push_back(static_cast<unsigned char>(v >> 8));
-        p.rgb.push_back(static_cast<unsigned char>(v));
-    }
-    return p;
-}
 
 // The console from the first prompt on, without the screenshots' lines on standard error.
 std::string console(const std::string& output)
@@ -172,34 +112,8 @@ protected:
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
-    void press(const std::string& keys)
-    {
-        x_command(x.display, "xdotool windowfocus --sync " + window + " key --delay 50 " + keys);
-    }
-    // F12, and the PNG it wrote: the one new file in the pictures directory.
-    Picture screenshot()
-    {
-        const std::vector<fs::path> before = pictures();
-        press("F12");
-        std::vector<fs::path> now;
-        EXPECT_TRUE(eventually([&] { return (now = pictures()).size() > before.size(); }, 10000))
-            << "F12 wrote nothing";
-        Picture p;
-        for (const fs::path& file : now) {
-            if (std::find(before.begin(), before.end(), file) != before.end()) continue;
-            // Written whole before it is named on standard error.
-            EXPECT_TRUE(wait_for_output(&session, file.string(), 10000)) << session.output;
-            EXPECT_TRUE(read_png(file.string(), &p)) << file;
-        }
-        return p;
-    }
-    std::vector<fs::path> pictures()
-    {
-        std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(dir / "pictures")) out.push_back(e.path());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    void press(const std::string& keys) { press_in_window(x.display, window, keys); }
+    Picture screenshot() { return f12_picture(x.display, window, &session, dir / "pictures"); }
     std::string geometry()
     {
         return x_command(x.display,

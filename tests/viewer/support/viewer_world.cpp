@@ -2,11 +2,18 @@
 
 #include <sys/mman.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
+#include "platform/data_path.h"
 #include "platform/headless.h"
 #include "scenes/frame.h"
 #include "scenes/schedule.h"
@@ -14,6 +21,7 @@
 #include "tools/common/screen_rgb.h"
 #include "tools/common/show_times.h"
 #include "tools/viewer/carried_state.h"
+#include "tools/viewer/program_machine.h"
 #include "tools/viewer/reference_run.h"
 
 namespace {
@@ -47,6 +55,43 @@ bool start_real_show()
     save_carried_state(first_state);
     started = true;
     return true;
+}
+
+bool start_as_the_program()
+{
+    if (!start_real_show()) return false;
+    data_file_override("brondavo.dat", built_pack());
+    data_file_override("brondavo.xm", built_module());
+    set_reference_executable(BRONDAVO_BINARY_DIR "/brondavo");
+    return true;
+}
+
+bool eventually(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<std::int16_t> captured_sound(const char* from, const char* to)
+{
+    const std::string dir = testing::TempDir() + "viewer_capture_" + from;
+    std::filesystem::remove_all(dir);
+    const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-capture --no-ffmpeg --fps 60 ") +
+                                "--from " + from + " --to " + to + " --size 320x200 --pack " + built_pack() +
+                                " --module " + built_module() + " --frames " + dir + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream file(dir + "/audio.wav", std::ios::binary);
+    const std::vector<char> wav{std::istreambuf_iterator<char>(file), {}};
+    std::filesystem::remove_all(dir);
+    constexpr std::size_t wav_header = 44;
+    if (wav.size() <= wav_header) return {};
+    std::vector<std::int16_t> samples((wav.size() - wav_header) / 2);
+    std::memcpy(samples.data(), wav.data() + wav_header, samples.size() * 2);
+    return samples;
 }
 
 const std::uint8_t* state_before_first_frame()

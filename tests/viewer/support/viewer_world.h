@@ -20,6 +20,20 @@ const char* built_module();
 bool start_real_show();
 const std::uint8_t* state_before_first_frame();
 
+// The show started as the program has it at its first PC timer read, its
+// data found where this build made it, the reference run the built program;
+// false when the data is not built.
+bool start_as_the_program();
+
+// Waits for `done`, polling; false only after a deadline far beyond any
+// machine's pace, a sanitizer's build's too (a guard against a hang, not a
+// timing check).
+bool eventually(const std::function<bool()>& done);
+
+// The sound brondavo-capture --fps 60 writes for the stretch from `from` to
+// `to` seconds, as stereo 16-bit samples; empty if it failed.
+std::vector<std::int16_t> captured_sound(const char* from, const char* to);
+
 // Frame k of the N fps clock for the first T at or after t.
 std::int64_t frame_at(int frames_per_second, std::int32_t t);
 
