@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// The page's clock, in nanoseconds since the page began.
+// The page's clock, in nanoseconds since the page began, standing still
+// while the tab is hidden.
 std::int64_t page_now_ns();
 // The PC timer's reading before the program's last one: in a frame's
 // keyboard check, the time the frame in video memory was drawn for.
