@@ -8,16 +8,19 @@
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 set_target_properties(brondavo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir})
 target_link_options(brondavo PRIVATE
-  -sENVIRONMENT=web
+  -sENVIRONMENT=web,worker  # the page, and the reference run's worker (platform/web/page/reference_worker.js)
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576  # the program's blocking loop and key waits give the page its turns
   "-sASYNCIFY_IMPORTS=['page_next_turn']"   # a frame's turn (platform/web/page_turn.cpp)
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1  # exit handlers run and standard output is flushed when the show ends
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  # What the page calls: its console's bytes and its on-screen keys (platform/web/page_*.cpp).
-  "-sEXPORTED_FUNCTIONS=['_main','_page_console_byte','_page_type_character']")
+  # What the page calls: its console's bytes, its on-screen keys, the show
+  # machine (platform/web/page_*.cpp), and in the worker the reference run
+  # (tools/viewer/web/reference_worker.cpp).
+  "-sEXPORTED_FUNCTIONS=['_main','_page_console_byte','_page_type_character','_page_machine_start','_page_machine_frames_ready','_page_machine_frame_count','_page_machine_show_frame','_page_machine_tape','_reference_worker_run','_malloc','_free']")
 
-set(page_files index.html page.css screen.js sound.js controls.js page.js brondavo.webmanifest)
+set(page_files index.html page.css screen.js sound.js controls.js reference.js page.js reference_worker.js
+    brondavo.webmanifest)
 foreach(page_file IN LISTS page_files)
   set(page_source ${brondavo_source_root}/platform/web/page/${page_file})
   add_custom_command(OUTPUT ${site_dir}/${page_file}

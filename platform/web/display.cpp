@@ -16,6 +16,7 @@
 #include "platform/screen/text_render.h"
 #include "platform/web/host_clock.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_screen.h"
 #include "platform/web/page_turn.h"
 #include "platform/web/web_host.h"
 
@@ -39,6 +40,7 @@ EM_JS(void, page_draw_text, (const void* pixels, int width, int height, const vo
 
 void draw_graphics(std::int64_t timer)
 {
+    if (!graphics) return;
     page_draw_screen(card_memory, shown.width, shown.height, shown.bits_per_pixel, shown.bytes_per_line,
                      static_cast<double>(timer));
 }
@@ -75,7 +77,7 @@ void hide()
 
 void service()
 {
-    if (graphics) draw_graphics(previous_timer_reading());
+    draw_graphics(previous_timer_reading());
     page_turn();
     take_host_keys();
 }
@@ -87,12 +89,17 @@ void text_changed()
 
 void wait(int milliseconds)
 {
-    if (graphics) draw_graphics(-1);
+    draw_graphics(-1);
     page_wait(milliseconds);
     take_host_keys();
 }
 
 }  // namespace
+
+void page_screen_draw()
+{
+    draw_graphics(-1);
+}
 
 // The canvas gives keys only while it shows a graphics mode; in text mode
 // the page's keys are the text keyboard's (terminal.cpp). The text screen

@@ -20,6 +20,13 @@ Checks, each a case of its own:
            the music starts; turned sideways the picture fills the height;
   pace     the show at the display's pace draws one frame per animation
            frame, and ?pace=free more;
+  seek     the show machine in the page, through its table directly: with
+           the reference run's worker ended at once, frames reached by
+           catching up from the first; with a worker that completes its
+           store, frames in every scene, over the 4 to 5 and 7 to 8 carries
+           and deep in scene 5's sparkles, stepping back; each equal to
+           brondavo-render --fps N's frame; the tape in the closing fade
+           equal to brondavo-capture's sound;
   missing  without brondavo.dat, or brondavo.xm, the page shows the
            program's own message, the one the native program prints.
 Screenshots and the figures go to --out (default build-web/test).
@@ -38,7 +45,8 @@ import time
 from devtools import ROOT, Browser, Server, wait_for
 
 # The site, exactly: the page, the program, its data, the icons, the manifest, the service worker.
-SITE_FILES = sorted(["index.html", "page.css", "screen.js", "sound.js", "controls.js", "page.js",
+SITE_FILES = sorted(["index.html", "page.css", "screen.js", "sound.js", "controls.js", "reference.js", "page.js",
+                     "reference_worker.js",
                      "brondavo.webmanifest", "service-worker.js", "brondavo.js", "brondavo.wasm", "brondavo.dat",
                      "brondavo.xm", "icon-32.png", "icon-256.png"])
 
@@ -57,6 +65,23 @@ CAPTURE = """(() => {
 
 # The demo clock's tick (core/demo_clock.h): a frame drawn at PC timer reading r is that of T = r // 182.
 COUNTS_PER_TICK = 182
+# The frame clock (tools/common/show_times.h): frame k of N a second at PC count 119,318 + k * 1,193,180 / N.
+FIRST_FRAME_COUNT = 119318
+PC_TIMER_HZ = 1193180
+SCENE_STARTS = [0, 100304, 201608, 249036, 301468, 502987, 612763, 704538, 806094]  # scenes/schedule.h
+SHOW_END = 906094
+
+
+def frame_time(k, n):
+    return (FIRST_FRAME_COUNT + k * PC_TIMER_HZ // n) // COUNTS_PER_TICK
+
+
+def frame_at(n, t):
+    """The first frame of the N fps clock at or after T."""
+    k = max(0, (t * COUNTS_PER_TICK - FIRST_FRAME_COUNT) * n // PC_TIMER_HZ - 2)
+    while frame_time(k, n) < t:
+        k += 1
+    return k
 
 
 class Run:
@@ -102,6 +127,19 @@ def compare_frame(run, capture):
     differing = sum(1 for i in range(0, 192000, 3) if pixels[i:i + 3] != expected[i:i + 3])
     return {"T": times[-1], "frames_before": len(times) - 1, "differing_pixels": differing,
             "equal": pixels == expected}
+
+
+def clock_frame(run, n, k):
+    """brondavo-render --fps N's frame k, drawn after frames 0..k-1."""
+    raw = os.path.join(run.scratch, "clock.raw")
+    if os.path.exists(raw):
+        os.remove(raw)
+    t = frame_time(k, n)
+    subprocess.run([os.path.join(run.args.native, "brondavo-render"), "--pack",
+                    os.path.join(run.args.native, "brondavo.dat"), "--fps", str(n), "--from", str(t), "--to",
+                    str(t + 1), "--raw", raw], check=True, stdout=subprocess.DEVNULL)
+    with open(raw, "rb") as f:
+        return f.read()
 
 
 def text_rows(capture):
@@ -358,6 +396,107 @@ def pace_case(run, server):
               f"them ({free['refreshRate']:.0f} refreshes)")
 
 
+def seek_frames(run, page, n, targets):
+    """Each target (what, k) shown through the machine, against brondavo-render --fps N's frame k."""
+    all_equal = True
+    results = []
+    for what, k in targets:
+        capture = page.eval(f"(() => {{ const t = Module._page_machine_show_frame({k}, {n}, 32); const c = {CAPTURE};"
+                            " c.t = t; return c; })()")
+        pixels = base64.b64decode(capture["pixels"])
+        expected = clock_frame(run, n, k)
+        differing = sum(1 for i in range(0, 192000, 3) if pixels[i:i + 3] != expected[i:i + 3])
+        equal = capture["t"] == frame_time(k, n) and pixels == expected
+        all_equal = all_equal and equal
+        results.append({"what": what, "k": k, "T": capture["t"], "differing_pixels": differing})
+        if not equal:
+            print(f"     {what}: frame {k} (T {capture['t']}): {differing} of 64000 pixels differ", flush=True)
+    return all_equal, results
+
+
+def tape_case(run, page, n):
+    """The page's tape over half a second of the closing fade against brondavo-capture's WAV."""
+    directory = os.path.join(run.scratch, "capture")
+    subprocess.run([os.path.join(run.args.native, "brondavo-capture"), "--no-ffmpeg", "--fps", str(n), "--from",
+                    "132", "--to", "132.5", "--size", "320x200", "--pack",
+                    os.path.join(run.args.native, "brondavo.dat"), "--module",
+                    os.path.join(run.args.native, "brondavo.xm"), "--frames", directory],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(os.path.join(directory, "audio.wav"), "rb") as f:
+        captured = f.read()[44:]
+    first = 132 * n * 44100 // n
+    frames = len(captured) // 4
+    page_tape = page.eval(f"""(() => {{
+      const ready = Module._malloc(4);
+      const at = Module._page_machine_tape({first}, {frames}, ready);
+      const n = Module.HEAP32[ready >> 2];
+      Module._free(ready);
+      let s = '';
+      for (let i = 0; i < n * 4; ++i) s += String.fromCharCode(Module.HEAPU8[at + i]);
+      return btoa(s);
+    }})()""")
+    tape = base64.b64decode(page_tape)
+    return {"frames": frames, "equal": tape == captured and frames > 0,
+            "differing_bytes": sum(1 for a, b in zip(tape, captured) if a != b) + abs(len(tape) - len(captured))}
+
+
+def seek_case(run, server):
+    browser = Browser(run.scratch)
+    page = browser.page
+    try:
+        browser.open(server.url("index.html"))
+        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+        page.key(" ", "Space", 32, " ")
+        wait_for("the prompt", lambda: page.eval("brondavo.keyWait"), 60)
+        # At the prompt the program's state is still the state before frame 0.
+        run.check(page.eval("Module._page_machine_start(60)") == 1, "the page's program has a show machine")
+        page.eval("brondavo.reference.runs.forEach((r, number) => brondavo.reference.stop(number))")
+        answer_prompts(page, type_key)
+        wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 10"), 30)
+        ready = page.eval("Module._page_machine_frames_ready()")
+        n = 60
+        catch_up = [("the first frame", 0), ("scene 4's last frame", frame_at(n, SCENE_STARTS[4]) - 1),
+                    ("scene 5's first frame, over the carry", frame_at(n, SCENE_STARTS[4])),
+                    ("scene 2", frame_at(n, 150000)), ("one back from there", frame_at(n, 150000) - 1)]
+        started = time.time()
+        equal, results = seek_frames(run, page, n, catch_up)
+        run.report["seek_catch_up"] = {"frames_ready": ready, "frames": results, "seconds": time.time() - started}
+        run.check(ready == -1 and equal, f"with the reference run ended at once ({ready}), {len(catch_up)} frames "
+                  "reached by catching up from the first equal brondavo-render --fps 60's")
+
+        n = 30
+        started = time.time()
+        page.eval(f"Module._page_machine_start({n})")
+        count = page.eval("Module._page_machine_frame_count()")
+        wait_for("the reference run's store", lambda: page.eval("Module._page_machine_frames_ready()") in
+                 (count, -1), 180)
+        filled = time.time() - started
+        run.check(page.eval("Module._page_machine_frames_ready()") == count,
+                  f"the worker's reference run filled the store: {count} frames in {filled:.1f} s")
+        targets = [("scene 9", frame_at(n, 850000)), ("deep in scene 5's sparkles", frame_at(n, 480000)),
+                   ("scene 7's last frame", frame_at(n, SCENE_STARTS[7]) - 1),
+                   ("scene 8's first frame, over the carry", frame_at(n, SCENE_STARTS[7])),
+                   ("scene 1", frame_at(n, 50000)), ("scene 6", frame_at(n, 560000)),
+                   ("scene 3", frame_at(n, 220000)), ("scene 4's last frame", frame_at(n, SCENE_STARTS[4]) - 1),
+                   ("scene 5's first frame, over the carry", frame_at(n, SCENE_STARTS[4])),
+                   ("one back from there", frame_at(n, SCENE_STARTS[4]) - 1),
+                   ("scene 8, stepping back", frame_at(n, 760000)), ("and back", frame_at(n, 760000) - 1),
+                   ("and back", frame_at(n, 760000) - 2), ("the last frame", count - 1), ("the first", 0)]
+        started = time.time()
+        equal, results = seek_frames(run, page, n, targets)
+        run.report["seek_store"] = {"fill_seconds": filled, "frames": results,
+                                    "seconds_each": (time.time() - started) / len(targets)}
+        run.check(equal, f"{len(targets)} frames in every scene, over both carries, stepping back, reached from "
+                  "the worker's store equal brondavo-render --fps 30's")
+        tape = tape_case(run, page, n)
+        run.report["seek_tape"] = tape
+        run.check(tape["equal"], f"the worker's tape in the closing fade is brondavo-capture's sound: "
+                  f"{tape['frames']} sample frames, {tape['differing_bytes']} bytes differ")
+        run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
+    finally:
+        browser.close()
+
+
 def native_message(native, present, scratch):
     """What the native program prints with only the data files in `present` beside it."""
     home = tempfile.mkdtemp(dir=scratch)
@@ -406,7 +545,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build-web", "test"))
     parser.add_argument("--text-pixels", default=os.path.join(ROOT, "build-web", "test", "text-pixels"))
     parser.add_argument("--seconds", type=float, default=6.0, help="show time before the first capture")
-    parser.add_argument("--cases", default="site,desktop,phone,pace,missing")
+    parser.add_argument("--cases", default="site,desktop,phone,pace,seek,missing")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     run = Run(args)
@@ -416,7 +555,8 @@ def main():
             site_case(run)
         server = Server(args.site, run.scratch)
         try:
-            for name, case in (("desktop", desktop_case), ("phone", phone_case), ("pace", pace_case)):
+            for name, case in (("desktop", desktop_case), ("phone", phone_case), ("pace", pace_case),
+                               ("seek", seek_case)):
                 if name in cases:
                     case(run, server)
         finally:

@@ -22,6 +22,7 @@ const page = {
   audio: brondavoSound.figures,
   screen: brondavoScreen,
   controls: brondavoControls,
+  reference: brondavoReference,
 };
 window.brondavo = page;
 
@@ -199,6 +200,11 @@ var Module = {
     page.keyWait = waiting !== 0;
     brondavoControls.keyWait(page.keyWait);
   },
+
+  brondavoStartReference: (framesPerSecond, store, bytes, packPath, modulePath) =>
+    brondavoReference.start(framesPerSecond, store, bytes, packPath, modulePath),
+  brondavoReferenceRunning: number => brondavoReference.running(number),
+  brondavoStopReference: number => brondavoReference.stop(number),
 
   brondavoAudioOpen: frequency => brondavoSound.open(frequency),
   brondavoAudioClose: () => brondavoSound.close(),
