@@ -6,6 +6,18 @@
 # writes the service worker with the site's file list and a version drawn
 # from the files' bytes, and removes whatever else is in the directory.
 set(site_dir ${CMAKE_BINARY_DIR}/site)
+# What the page calls: its console's bytes, its on-screen keys, the show
+# machine (platform/web/page_*.cpp), the viewer's controls where there is a
+# viewer (platform/web/viewer/), and in the worker the reference run
+# (tools/viewer/web/reference_worker.cpp).
+set(page_exports main page_console_byte page_type_character page_machine_start page_machine_frames_ready
+    page_machine_frame_count page_machine_show_frame page_machine_tape reference_worker_run malloc free)
+if(brondavo_web_viewer)
+  list(APPEND page_exports page_viewer_command_names page_viewer_command page_viewer_seek page_viewer_refresh
+       page_viewer_osd)
+endif()
+list(JOIN page_exports "','_" page_exports)
+set(page_exports "'_${page_exports}'")
 set_target_properties(brondavo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir})
 target_link_options(brondavo PRIVATE
   -sENVIRONMENT=web,worker  # the page, and the reference run's worker (platform/web/page/reference_worker.js)
@@ -13,13 +25,10 @@ target_link_options(brondavo PRIVATE
   "-sASYNCIFY_IMPORTS=['page_next_turn']"   # a frame's turn (platform/web/page_turn.cpp)
   -sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1  # exit handlers run and standard output is flushed when the show ends
-  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  # What the page calls: its console's bytes, its on-screen keys, the show
-  # machine (platform/web/page_*.cpp), and in the worker the reference run
-  # (tools/viewer/web/reference_worker.cpp).
-  "-sEXPORTED_FUNCTIONS=['_main','_page_console_byte','_page_type_character','_page_machine_start','_page_machine_frames_ready','_page_machine_frame_count','_page_machine_show_frame','_page_machine_tape','_reference_worker_run','_malloc','_free']")
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=[${page_exports}]")
 
-set(page_files index.html page.css screen.js sound.js controls.js reference.js page.js reference_worker.js
+set(page_files index.html page.css screen.js sound.js controls.js reference.js viewer.js page.js reference_worker.js
     brondavo.webmanifest)
 foreach(page_file IN LISTS page_files)
   set(page_source ${brondavo_source_root}/platform/web/page/${page_file})

@@ -6,5 +6,12 @@
 include(${brondavo_source_root}/cmake/platform.cmake)
 brondavo_platform_part(pc SOURCES *.cpp pc/*.cpp SEES pc host)
 brondavo_platform_part(screen SOURCES screen/*.cpp SEES pc screen)
-brondavo_platform_part(web SOURCES web/*.cpp SEES pc host screen web)
+# The viewer's controls in the page, where the stand-in has the viewer's
+# host half (platform/viewer.h): the page offers them only then.
+set(web_sources web/*.cpp)
+if(EXISTS ${brondavo_source_root}/platform/viewer.h)
+  list(APPEND web_sources web/viewer/*.cpp)
+  set(brondavo_web_viewer ON)
+endif()
+brondavo_platform_part(web SOURCES ${web_sources} SEES pc host screen web)
 brondavo_platform_part(headless SOURCES headless/*.cpp SEES pc host headless)

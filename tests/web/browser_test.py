@@ -45,7 +45,8 @@ import time
 from devtools import ROOT, Browser, Server, wait_for
 
 # The site, exactly: the page, the program, its data, the icons, the manifest, the service worker.
-SITE_FILES = sorted(["index.html", "page.css", "screen.js", "sound.js", "controls.js", "reference.js", "page.js",
+SITE_FILES = sorted(["index.html", "page.css", "screen.js", "sound.js", "controls.js", "reference.js", "viewer.js",
+                     "page.js",
                      "reference_worker.js",
                      "brondavo.webmanifest", "service-worker.js", "brondavo.js", "brondavo.wasm", "brondavo.dat",
                      "brondavo.xm", "icon-32.png", "icon-256.png"])

@@ -13,13 +13,15 @@ const brondavoControls = (() => {
   const startButton = document.getElementById("start");
   const loading = document.getElementById("loading");
   const choices = document.getElementById("choices");
+  const viewerBar = document.getElementById("viewer");
+  const osd = document.getElementById("osd");
   const again = document.getElementById("again");
   const fullscreen = document.getElementById("fullscreen");
   const state = { started: false, loaded: false, ended: false, keyWait: false, graphics: false };
   let typeKey = null;  // types a character on the PC's keyboard, once the program runs
 
   function bar() {
-    return choices.hidden ? null : choices;
+    return !choices.hidden ? choices : !viewerBar.hidden ? viewerBar : null;
   }
 
   // The picture's box, and the bar below it or over its bottom edge.
@@ -38,6 +40,9 @@ const brondavoControls = (() => {
       }
     }
     const place = brondavoScreen.layout(box);
+    osd.style.left = place.left + "px";
+    osd.style.top = place.top + "px";
+    osd.style.maxWidth = place.width + "px";
     if (shown) {
       const below = place.top + place.height + shown.offsetHeight <= height;
       shown.classList.toggle("over", !below);

@@ -23,6 +23,7 @@ const page = {
   screen: brondavoScreen,
   controls: brondavoControls,
   reference: brondavoReference,
+  viewer: brondavoViewer,
 };
 window.brondavo = page;
 
@@ -76,8 +77,10 @@ function paint() {
   page.paints++;
 }
 let refreshes = 0;
-function everyFrame() {
+let runtimeUp = false;
+function everyFrame(now) {
   refreshes++;
+  if (runtimeUp && page.exitCode === null) brondavoViewer.refresh(now);
   paint();
   requestAnimationFrame(everyFrame);
 }
@@ -92,6 +95,10 @@ setInterval(() => {
   page.paintRate = (page.paints - second.paints) * per;
   page.refreshRate = (refreshes - second.refreshes) * per;
   second = { at: now, frames: page.frames, paints: page.paints, refreshes };
+  // The show's frame clock follows the display: told until the show begins.
+  if (runtimeUp && page.exitCode === null && !brondavoControls.state.graphics && page.refreshRate > 20) {
+    brondavoViewer.displayRefresh(Math.round(page.refreshRate));
+  }
 }, 1000);
 
 // Standard output is the PC's text screen; standard error (the host's own
@@ -165,7 +172,9 @@ var Module = {
     });
   }],
   onRuntimeInitialized() {
+    runtimeUp = true;
     brondavoControls.running(c => Module._page_type_character(c));
+    brondavoViewer.running(brondavoControls.relayout);
   },
   printErr: text => console.warn(text),
   onExit: code => {
