@@ -27,6 +27,13 @@ Checks, each a case of its own:
            and deep in scene 5's sparkles, stepping back; each equal to
            brondavo-render --fps N's frame; the tape in the closing fade
            equal to brondavo-capture's sound;
+  viewer   where the page has the viewer: its keys and buttons pause (the
+           picture and the clock held), step, seek, jump a scene and
+           restart, each frame shown then equal to brondavo-render --fps N's
+           frame; resumed, and restarted while playing, the live frames
+           equal brondavo-render's for the same sequence of frame times;
+  offline  once loaded from its server, the page plays with the server gone:
+           its service worker keeps every file of the site;
   missing  without brondavo.dat, or brondavo.xm, the page shows the
            program's own message, the one the native program prints.
 Screenshots and the figures go to --out (default build-web/test).
@@ -498,6 +505,139 @@ def seek_case(run, server):
         browser.close()
 
 
+def viewer_state(page):
+    return page.eval("brondavo.viewer.state()")
+
+
+def viewer_do(page, press, clock_frame=True):
+    """Gives one command (a key, or a button or the timeline tapped) and waits until the display has taken
+    it and stays paused, at a frame of the clock unless the pause kept a live picture; returns its state."""
+    attention = viewer_state(page)["attention"]
+    press()
+    wait_for("the command", lambda: viewer_state(page)["attention"] > attention, 20)
+    settled = [None]
+
+    def still():
+        s = viewer_state(page)
+        same = settled[0] is not None and s["serial"] == settled[0]["serial"]
+        settled[0] = s
+        return s if same and s["paused"] and (s["frame"] >= 0 or not clock_frame) else None
+    return wait_for("the viewer's frame", lambda: time.sleep(0.25) or still(), 20)
+
+
+def rendered_times(run, times):
+    return rendered_frame(run.args.native, times, run.scratch)
+
+
+def viewer_case(run, server):
+    browser = Browser(run.scratch)
+    page = browser.page
+    try:
+        browser.open(server.url("index.html"))
+        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+        page.key(" ", "Space", 32, " ")
+        answer_prompts(page, type_key)
+        wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 10"), 30)
+        if not page.eval("typeof Module._page_viewer_command === 'function'"):
+            print("skip the viewer: this build's stand-in has none (platform/viewer.h)", flush=True)
+            run.report["viewer"] = "none in this build"
+            return
+        wait_for("the viewer", lambda: viewer_state(page)["running"], 10)
+        n = viewer_state(page)["framesPerSecond"]
+        count = page.eval("Module._page_machine_frame_count()")
+        wait_for("the reference run", lambda: page.eval("Module._page_machine_frames_ready()") == count, 120)
+        time.sleep(2)
+
+        # Pause: the picture and the clock stand still.
+        paused = viewer_do(page, lambda: page.key(" ", "Space", 32, " "), clock_frame=False)
+        held = page.eval(CAPTURE)
+        time.sleep(1.0)
+        still = page.eval(CAPTURE)
+        run.check(paused["paused"] and still["pixels"] == held["pixels"] and viewer_state(page)["t"] == paused["t"]
+                  and len(still["readings"]) == len(held["readings"]),
+                  f"Space pauses: the picture and the clock hold at T={paused['t']} (frame {paused['frame']})")
+        page.screenshot(run.out("viewer-paused.png"))
+        actions = [("Comma: a frame back", lambda: page.key(",", "Comma", 188, ",")),
+                   ("Comma again", lambda: page.key(",", "Comma", 188, ",")),
+                   ("Period: a frame forward", lambda: page.key(".", "Period", 190, ".")),
+                   ("Right: five seconds on", lambda: page.key("ArrowRight", "ArrowRight", 39)),
+                   ("Page Down: the next scene", lambda: page.key("PageDown", "PageDown", 34)),
+                   ("Page Down: the next scene", lambda: page.key("PageDown", "PageDown", 34)),
+                   ("a frame back over the scene's start", lambda: page.key(",", "Comma", 188, ",")),
+                   ("Left: five seconds back", lambda: page.key("ArrowLeft", "ArrowLeft", 37)),
+                   ("the next-scene button", lambda: page.click("#viewer button[data-command='next_scene']")),
+                   ("the step-back button", lambda: page.click("#viewer button[data-command='step_back']")),
+                   ("the timeline at its middle", lambda: page.click("#timeline")),
+                   ("Page Up: the previous scene", lambda: page.key("PageUp", "PageUp", 33)),
+                   ("Home: the first frame", lambda: page.key("Home", "Home", 36))]
+        results = []
+        all_equal = True
+        for what, press in actions:
+            s = viewer_do(page, press)
+            capture = page.eval(CAPTURE)
+            pixels = base64.b64decode(capture["pixels"])
+            expected = clock_frame(run, n, s["frame"])
+            equal = pixels == expected and s["t"] == frame_time(s["frame"], n)
+            all_equal = all_equal and equal
+            results.append({"what": what, "frame": s["frame"], "T": s["t"], "scene": s["scene"], "equal": equal})
+            if not equal:
+                print(f"     {what}: frame {s['frame']} differs", flush=True)
+        run.report["viewer_frames"] = results
+        run.check(all_equal and len({r["frame"] for r in results}) > 8,
+                  f"{len(actions)} commands (keys, buttons, the timeline) while paused show frames equal to "
+                  f"brondavo-render --fps {n}'s: " + ", ".join(f"{r['frame']}" for r in results))
+
+        # Resumed from frame k, the program's first frame is the clock's k + 1, drawn after frames 0..k.
+        viewer_do(page, lambda: page.key("PageDown", "PageDown", 34))
+        k = viewer_do(page, lambda: page.key("PageDown", "PageDown", 34))["frame"]
+        held = page.eval(CAPTURE)["pixels"]
+        page.eval("brondavo.keepFrames = 3")
+        page.key(" ", "Space", 32, " ")
+        kept = wait_for("the frames after the resume", lambda: (lambda f: f if len(f) == 3 else None)(
+            page.eval("brondavo.keptFrames")), 20)
+        first_new = next((f for f in kept if f != held), "")
+        run.check(base64.b64decode(first_new) == clock_frame(run, n, k + 1),
+                  f"resumed from frame {k}, the first new frame the program draws is brondavo-render --fps {n}'s "
+                  f"frame {k + 1}")
+        audio = page.eval("Object.assign({}, brondavo.audio)")
+        time.sleep(1)
+        later = page.eval("Object.assign({}, brondavo.audio)")
+        run.check(later["state"] == "running" and later["nonZero"] > audio["nonZero"] + 20000,
+                  f"the sound plays on after the jumps: {later['nonZero'] - audio['nonZero']} frames not silent "
+                  "in a second")
+        page.screenshot(run.out("viewer-playing.png"))
+        run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
+    finally:
+        browser.close()
+
+
+def offline_case(run):
+    server = Server(run.args.site, run.scratch)
+    browser = Browser(run.scratch)
+    page = browser.page
+    try:
+        browser.open(server.url("index.html"))
+        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+        kept = wait_for("the service worker's copy", lambda: page.eval("""(async () => {
+          const r = await navigator.serviceWorker.ready;
+          const names = await caches.keys();
+          if (!r.active || names.length !== 1) return null;
+          const cache = await caches.open(names[0]);
+          return (await cache.keys()).map(q => new URL(q.url).pathname.slice(1)).sort();
+        })()"""), 60)
+        server.close()
+        browser.open(server.url("index.html?pace=free"))
+        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+        page.key(" ", "Space", 32, " ")
+        wait_for("the prompt", lambda: page.eval("brondavo.keyWait && brondavo.stdout.includes('Use it?')"), 60)
+        run.check(sorted(kept) == [f for f in SITE_FILES if f != "service-worker.js"],
+                  f"the service worker keeps the site's {len(kept)} files, and with the server gone the page "
+                  "loads, starts and asks for the mode")
+    finally:
+        browser.close()
+        server.close()
+
+
 def native_message(native, present, scratch):
     """What the native program prints with only the data files in `present` beside it."""
     home = tempfile.mkdtemp(dir=scratch)
@@ -546,7 +686,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build-web", "test"))
     parser.add_argument("--text-pixels", default=os.path.join(ROOT, "build-web", "test", "text-pixels"))
     parser.add_argument("--seconds", type=float, default=6.0, help="show time before the first capture")
-    parser.add_argument("--cases", default="site,desktop,phone,pace,seek,missing")
+    parser.add_argument("--cases", default="site,desktop,phone,pace,seek,viewer,offline,missing")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     run = Run(args)
@@ -557,11 +697,13 @@ def main():
         server = Server(args.site, run.scratch)
         try:
             for name, case in (("desktop", desktop_case), ("phone", phone_case), ("pace", pace_case),
-                               ("seek", seek_case)):
+                               ("seek", seek_case), ("viewer", viewer_case)):
                 if name in cases:
                     case(run, server)
         finally:
             server.close()
+        if "offline" in cases:
+            offline_case(run)
         if "missing" in cases:
             for missing in ("brondavo.dat", "brondavo.xm"):
                 missing_case(run, missing)

@@ -99,6 +99,15 @@ const brondavoControls = (() => {
     }
   }, true);
   monitor.addEventListener("pointerdown", () => brondavoSound.gesture());
+  // A bar over the picture goes after a few quiet seconds and comes back
+  // with the pointer, a touch or a key.
+  let idleTimer = 0;
+  function wake() {
+    viewerBar.classList.remove("idle");
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => viewerBar.classList.add("idle"), 3000);
+  }
+  for (const event of ["pointermove", "pointerdown", "keydown"]) window.addEventListener(event, wake, true);
   first.addEventListener("click", start);
   startButton.addEventListener("click", e => { e.stopPropagation(); start(); });
   for (const button of choices.querySelectorAll("button[data-type]")) {

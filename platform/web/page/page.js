@@ -8,7 +8,7 @@
 const address = new URLSearchParams(location.search);
 const page = {
   pace: address.get("pace") === "free" ? "free" : "display",
-  timerReadings: [],  // the PC timer's reading every show frame was drawn for, in order
+  timerReadings: [],  // the PC timer's reading every frame of the program was drawn for, in order
   shownReading: -1,   // the reading of the frame on the canvas now
   frames: 0,          // frames the program handed to the screen
   paints: 0,          // pictures put on the visible canvas
@@ -19,6 +19,8 @@ const page = {
   textCells: null,    // the text screen's character and attribute pairs as last drawn
   textCursor: -1,
   keyWait: false,     // the program waits for a key in text mode
+  keepFrames: 0,
+  keptFrames: [],
   audio: brondavoSound.figures,
   screen: brondavoScreen,
   controls: brondavoControls,
@@ -191,8 +193,11 @@ var Module = {
     brondavoControls.graphics(true);
     page.frames++;
     page.shownReading = reading;
-    const readings = page.timerReadings;
-    if (reading >= 0 && (readings.length === 0 || reading >= readings[readings.length - 1])) readings.push(reading);
+    if (reading >= 0) page.timerReadings.push(reading);
+    if (page.keepFrames > 0 && reading >= 0) {  // for tests: the next frames the program draws, as R,G,B
+      page.keepFrames--;
+      page.keptFrames.push(brondavoScreen.rgb());
+    }
     dirty = true;
     if (page.pace === "display") paint();  // this is the display frame's turn
   },

@@ -108,5 +108,13 @@ const brondavoScreen = (() => {
     sourceContext.putImageData(image, 0, 0);
   }
 
-  return { canvas, source, layout, paint, drawFrame, drawText, place: () => place };
+  // The source's picture as base64 R,G,B bytes (what tests compare).
+  function rgb() {
+    const d = sourceContext.getImageData(0, 0, source.width, source.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return btoa(s);
+  }
+
+  return { canvas, source, layout, paint, drawFrame, drawText, rgb, place: () => place };
 })();

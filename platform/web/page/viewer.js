@@ -99,7 +99,7 @@ const brondavoViewer = (() => {
       osdLine.textContent = `${s.seconds.toFixed(2)} s  T ${s.t}  scene ${s.scene}/${s.sceneCount} ${s.sceneName}` +
         `  ${speed(s)}` + (s.frame >= 0 ? `  frame ${s.frame}` : "");
       played.style.width = (100 * s.position) + "%";
-      pauseButton.textContent = s.paused ? "\u25B6" : "\u23F8";
+      pauseButton.textContent = s.paused ? "\u25B6" : "||";
     }
     const message = now < messageUntil ? s.message : "";
     osdNote.textContent = [s.note, message].filter(t => t).join("  ");
