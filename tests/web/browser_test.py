@@ -270,6 +270,15 @@ def desktop_case(run, server):
         time.sleep(run.args.seconds)
         first_frame = page.eval(CAPTURE)
         page.screenshot(run.out("mid-show.png"))
+        page.click("#fullscreen")
+        entered = wait_for("fullscreen", lambda: page.eval("document.fullscreenElement !== null"), 5)
+        # Alt+Enter: the monitor's, never the PC's.
+        page.call("Input.dispatchKeyEvent", type="keyDown", key="Enter", code="Enter", windowsVirtualKeyCode=13,
+                  modifiers=1)
+        page.call("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter", windowsVirtualKeyCode=13,
+                  modifiers=1)
+        left = wait_for("fullscreen's end", lambda: page.eval("document.fullscreenElement === null"), 5)
+        run.check(entered and left, "the fullscreen control fills the screen and Alt+Enter leaves it")
         time.sleep(2.0)
         second_frame = page.eval(CAPTURE)
         for name, capture in (("first", first_frame), ("second", second_frame)):
@@ -325,6 +334,8 @@ def desktop_case(run, server):
                   f"{sum(1 for r in rows[1:] if r)} other rows")
         run.check(text["equal"], f"the text screen at the end equals the native renderer's picture: "
                   f"{text['differing_pixels']} of 256000 pixels differ")
+        run.check(page.eval("document.getElementById('viewer').hidden && document.getElementById('choices').hidden"),
+                  "after the show no controls are offered but the page's own")
         page.screenshot(run.out("end.png"))
         run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
     finally:

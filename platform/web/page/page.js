@@ -182,6 +182,7 @@ var Module = {
   onExit: code => {
     page.exitCode = code;
     page.keyWait = false;
+    brondavoViewer.ended();
     brondavoControls.ended();
   },
 

@@ -121,6 +121,15 @@ const brondavoViewer = (() => {
       const names = JSON.parse(UTF8ToString(Module._page_viewer_command_names()));
       commandIndex = Object.fromEntries(names.map((name, i) => [name, i]));
     },
+    // The program has ended: no show, no controls.
+    ended() {
+      state = { running: false, serial: -1 };
+      osd.hidden = true;
+      if (!bar.hidden) {
+        bar.hidden = true;
+        onChange();
+      }
+    },
     // The display's refresh rate, which the show's frame clock follows.
     displayRefresh(hz) {
       if (available()) Module._page_viewer_refresh(hz);
