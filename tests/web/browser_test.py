@@ -40,6 +40,7 @@ Screenshots and the figures go to --out (default build-web/test).
 """
 import argparse
 import base64
+import contextlib
 import json
 import os
 import re
@@ -188,6 +189,30 @@ def answer_prompts(page, answer):
         answered += 1
 
 
+@contextlib.contextmanager
+def tab(run, url, phone=None):
+    """A fresh browser's page at `url` (on a phone's touch screen of `phone` = (width, height)), its data
+    loaded; after the case, no uncaught exception in it."""
+    browser = Browser(run.scratch)
+    try:
+        if phone:
+            browser.phone(*phone)
+        browser.open(url)
+        wait_for("the data", lambda: browser.page.eval("!document.getElementById('start').disabled"), 60)
+        yield browser
+        errors = browser.page.errors()
+        run.check(not errors, f"no uncaught exception in the page: {errors[:2]}")
+    finally:
+        browser.close()
+
+
+def start_show(page):
+    """A key past the first screen, then the keys that choose the fast mode; once the show has begun."""
+    page.key(" ", "Space", 32, " ")
+    answer_prompts(page, type_key)
+    wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 10"), 30)
+
+
 def type_key(page, c):
     page.key(c, "Key" + c.upper(), ord(c.upper()), c)
 
@@ -240,11 +265,8 @@ def site_case(run):
 
 
 def desktop_case(run, server):
-    browser = Browser(run.scratch)
-    page = browser.page
-    try:
-        browser.open(server.url("index.html"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+    with tab(run, server.url("index.html")) as browser:
+        page = browser.page
         first = page.eval("(() => { const f = document.getElementById('first'); return {shown: !f.hidden,"
                           " text: f.innerText}; })()")
         run.check(first["shown"] and "Start" in first["text"] and "Y" in first["text"],
@@ -338,17 +360,11 @@ def desktop_case(run, server):
                   "after the show no controls are offered but the page's own")
         page.screenshot(run.out("end.png"))
         run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
-    finally:
-        browser.close()
 
 
 def phone_case(run, server):
-    browser = Browser(run.scratch)
-    page = browser.page
-    try:
-        browser.phone(390, 844)
-        browser.open(server.url("index.html"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+    with tab(run, server.url("index.html"), phone=(390, 844)) as browser:
+        page = browser.page
         page.screenshot(run.out("phone-first-screen.png"))
         page.tap("#start")
         wait_for("the first screen to go", lambda: page.eval("document.getElementById('first').hidden"), 10)
@@ -381,19 +397,12 @@ def phone_case(run, server):
                   f"turned sideways the picture fills the height: {box['width']:.1f}x{box['height']:.1f}")
         page.screenshot(run.out("phone-landscape.png"))
         run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
-    finally:
-        browser.close()
 
 
 def pace_case(run, server):
-    browser = Browser(run.scratch)
-    page = browser.page
-    try:
-        browser.open(server.url("index.html?pace=free"))
-        wait_for("the prompt", lambda: page.eval("brondavo.keyWait"), 60)
-        page.key(" ", "Space", 32, " ")
-        answer_prompts(page, type_key)
-        wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 0"), 30)
+    with tab(run, server.url("index.html?pace=free")) as browser:
+        page = browser.page
+        start_show(page)
         time.sleep(3)
         free = page.eval("({frameRate: brondavo.frameRate, paintRate: brondavo.paintRate,"
                          " refreshRate: brondavo.refreshRate, pace: brondavo.pace})")
@@ -401,8 +410,6 @@ def pace_case(run, server):
         result = compare_frame(run, capture)
         run.check(result["equal"], f"at the free pace the canvas at T={result['T']} equals brondavo-render's "
                   f"frame: {result['differing_pixels']} of 64000 pixels differ")
-    finally:
-        browser.close()
     display = run.report.get("display_pace", {})
     run.report["free_pace"] = free
     refresh = display.get("refreshRate") or 0
@@ -460,11 +467,8 @@ def tape_case(run, page, n):
 
 
 def seek_case(run, server):
-    browser = Browser(run.scratch)
-    page = browser.page
-    try:
-        browser.open(server.url("index.html"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+    with tab(run, server.url("index.html")) as browser:
+        page = browser.page
         page.key(" ", "Space", 32, " ")
         wait_for("the prompt", lambda: page.eval("brondavo.keyWait"), 60)
         # At the prompt the program's state is still the state before frame 0.
@@ -512,8 +516,6 @@ def seek_case(run, server):
         run.check(tape["equal"], f"the worker's tape in the closing fade is brondavo-capture's sound: "
                   f"{tape['frames']} sample frames, {tape['differing_bytes']} bytes differ")
         run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
-    finally:
-        browser.close()
 
 
 def viewer_state(page):
@@ -541,14 +543,9 @@ def rendered_times(run, times):
 
 
 def viewer_case(run, server):
-    browser = Browser(run.scratch)
-    page = browser.page
-    try:
-        browser.open(server.url("index.html"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
-        page.key(" ", "Space", 32, " ")
-        answer_prompts(page, type_key)
-        wait_for("the show", lambda: page.eval("brondavo.timerReadings.length > 10"), 30)
+    with tab(run, server.url("index.html")) as browser:
+        page = browser.page
+        start_show(page)
         if not page.eval("typeof Module._page_viewer_command === 'function'"):
             print("skip the viewer: this build's stand-in has none (platform/viewer.h)", flush=True)
             run.report["viewer"] = "none in this build"
@@ -618,34 +615,30 @@ def viewer_case(run, server):
                   "in a second")
         page.screenshot(run.out("viewer-playing.png"))
         run.check(not page.errors(), f"no uncaught exception in the page: {page.errors()[:2]}")
-    finally:
-        browser.close()
 
 
 def offline_case(run):
     server = Server(run.args.site, run.scratch)
-    browser = Browser(run.scratch)
-    page = browser.page
     try:
-        browser.open(server.url("index.html"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
-        kept = wait_for("the service worker's copy", lambda: page.eval("""(async () => {
-          const r = await navigator.serviceWorker.ready;
-          const names = await caches.keys();
-          if (!r.active || names.length !== 1) return null;
-          const cache = await caches.open(names[0]);
-          return (await cache.keys()).map(q => new URL(q.url).pathname.slice(1)).sort();
-        })()"""), 60)
-        server.close()
-        browser.open(server.url("index.html?pace=free"))
-        wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
-        page.key(" ", "Space", 32, " ")
-        wait_for("the prompt", lambda: page.eval("brondavo.keyWait && brondavo.stdout.includes('Use it?')"), 60)
-        run.check(sorted(kept) == [f for f in SITE_FILES if f != "service-worker.js"],
-                  f"the service worker keeps the site's {len(kept)} files, and with the server gone the page "
-                  "loads, starts and asks for the mode")
+        with tab(run, server.url("index.html")) as browser:
+            page = browser.page
+            kept = wait_for("the service worker's copy", lambda: page.eval("""(async () => {
+              const r = await navigator.serviceWorker.ready;
+              const names = await caches.keys();
+              if (!r.active || names.length !== 1) return null;
+              const cache = await caches.open(names[0]);
+              return (await cache.keys()).map(q => new URL(q.url).pathname.slice(1)).sort();
+            })()"""), 60)
+            server.close()
+            browser.open(server.url("index.html?pace=free"))
+            wait_for("the data", lambda: page.eval("!document.getElementById('start').disabled"), 60)
+            page.key(" ", "Space", 32, " ")
+            wait_for("the prompt", lambda: page.eval("brondavo.keyWait && brondavo.stdout.includes('Use it?')"),
+                     60)
+            run.check(sorted(kept) == [f for f in SITE_FILES if f != "service-worker.js"],
+                      f"the service worker keeps the site's {len(kept)} files, and with the server gone the page "
+                      "loads, starts and asks for the mode")
     finally:
-        browser.close()
         server.close()
 
 
@@ -670,16 +663,14 @@ def missing_case(run, missing):
     shutil.copytree(run.args.site, directory)
     os.remove(os.path.join(directory, missing))
     server = Server(directory, run.scratch)
-    browser = Browser(run.scratch)
-    page = browser.page
     try:
-        browser.open(server.url("index.html"))
-        wait_for("the program's end", lambda: page.eval("brondavo.exitCode !== null"), 60)
-        capture = page.eval(CAPTURE)
-        shown = page.eval("brondavo.stdout")
-        first_hidden = page.eval("document.getElementById('first').hidden")
+        with tab(run, server.url("index.html")) as browser:
+            page = browser.page
+            wait_for("the program's end", lambda: page.eval("brondavo.exitCode !== null"), 60)
+            capture = page.eval(CAPTURE)
+            shown = page.eval("brondavo.stdout")
+            first_hidden = page.eval("document.getElementById('first').hidden")
     finally:
-        browser.close()
         server.close()
     present = [n for n in ("brondavo.dat", "brondavo.xm") if n != missing]
     expected = native_message(run.args.native, present, run.scratch)
