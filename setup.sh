@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages a task needs, when they are missing.
 #   ./setup.sh show    building and running the show (./play.sh)
-#   ./setup.sh test    also the tests, benchmarks and package checks (./test.sh)
-#   ./setup.sh web     the browser build and its tests (./web.sh)
+#   ./setup.sh test    also the tests, benchmarks and package checks, and the
+#                      browser the web build's tests play the page in (./test.sh)
+#   ./setup.sh web     the browser build (./web.sh)
 # Runs apt-get through sudo when not root; with neither, prints the command
 # to run and fails.
 set -eu
@@ -10,10 +11,11 @@ set -eu
 show_packages="build-essential cmake pkg-config liblzo2-dev libmikmod-dev libsdl2-dev libpng-dev"
 test_packages="$show_packages git clang-format libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool x11-utils openmpt123 xmp sox python3-lzo ffmpeg jq
-desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin"
-# Debian's emscripten (3.1.6), dpkg-dev for unpacking source packages,
-# chromium and a DevTools client for the browser tests.
-web_packages="$show_packages emscripten dpkg-dev python3 chromium python3-websocket"
+desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin chromium python3-websocket"
+# Debian's emscripten (3.1.6), dpkg-dev for unpacking source packages and
+# Python for the local web server; the browser tests' chromium and DevTools
+# client are the test task's.
+web_packages="$show_packages emscripten dpkg-dev python3"
 
 case "${1:-test}" in
     show) packages=$show_packages ;;

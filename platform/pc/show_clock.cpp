@@ -402,9 +402,10 @@ std::int64_t frame_read()
 
 }  // namespace
 
-std::int64_t show_clock_read()
+namespace {
+
+std::int64_t reading()
 {
-    presented.fetch_add(1, std::memory_order_relaxed);
     if (!enabled.load(std::memory_order_acquire) || std::this_thread::get_id() != program_thread)
         return pc_time_now();
     ++reads;
@@ -412,6 +413,26 @@ std::int64_t show_clock_read()
     if (stage == Stage::ended) return pc_time_now();
     if (reads == 2) return start_read();
     return frame_read();
+}
+
+// The program's own readings, as it was given them (after a jump, not the
+// host's time).
+thread_local std::int64_t given_last = 0;
+thread_local std::int64_t given_before = 0;
+
+}  // namespace
+
+std::int64_t show_clock_read()
+{
+    presented.fetch_add(1, std::memory_order_relaxed);
+    given_before = given_last;
+    given_last = reading();
+    return given_last;
+}
+
+std::int64_t show_clock_reading_before_last()
+{
+    return given_before;
 }
 
 void show_clock_enable()

@@ -14,6 +14,10 @@
 // read_pc_timer's reading (any thread; only the program's thread is held).
 std::int64_t show_clock_read();
 
+// The reading this thread was given before its last one: in a frame's
+// keyboard check, the time the frame in video memory was drawn for.
+std::int64_t show_clock_reading_before_last();
+
 // From now on the PC timer is the show's: the viewer, the pace and --loop
 // of show_options() (host_command_line, for the show; tools never call it).
 void show_clock_enable();

@@ -1,82 +1,119 @@
-// The stand-in's monitor in the page: video memory drawn on a canvas in
-// the current layout, shown at 4:3 with square pixels kept crisp (the page's
-// CSS); text mode shows the page's console instead. The canvas is drawn in
-// every keyboard check, that is once a frame, and the page then takes its
-// turn; the page also keeps the PC timer's reading each frame was drawn for,
-// so that a test can ask for the same frame from brondavo-render.
+// The stand-in's monitor in the page: one canvas, at 4:3, showing video
+// memory in a graphics mode and the text screen in text mode, drawn by the
+// hosts' own text renderer (platform/screen/text_render.h) with the 8x16
+// font and the cursor, as the native window draws it. Everything the
+// program prints reaches the text screen (page_console.cpp), and a mode
+// switch clears it as the card does. A graphics frame is drawn in every
+// keyboard check, that is once a frame, and the page then takes its turn;
+// the page also keeps the PC timer's reading each frame was drawn for, so
+// that a test can ask for the same frame from brondavo-render.
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "platform/pc/keyboard.h"
+#include "platform/pc/show_clock.h"
+#include "platform/pc/text_screen.h"
+#include "platform/screen/text_render.h"
 #include "platform/web/host_clock.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_screen.h"
 #include "platform/web/page_turn.h"
 #include "platform/web/web_host.h"
 
 namespace {
 
 ScreenLayout shown{};
-bool visible = false;
-
-EM_JS(void, page_show_screen, (int graphics, int width, int height), {
-    if (Module.brondavoShowScreen) Module.brondavoShowScreen(graphics, width, height);
-});
+bool graphics = false;
+alignas(16) std::uint32_t text_pixels[text_pixels_wide * text_pixels_high];
 
 // `timer` is the PC timer's reading, or -1 when the frame's time is not known.
 EM_JS(void, page_draw_screen, (const void* memory, int width, int height, int bits, int pitch, double timer),
       {
           if (Module.brondavoDrawScreen) Module.brondavoDrawScreen(memory, width, height, bits, pitch, timer);
       });
+// The text screen as drawn: 640x400 pixels of 32 bits (blue, green, red,
+// unused), with the cells and the cursor it was drawn from.
+EM_JS(void, page_draw_text, (const void* pixels, int width, int height, const void* cells, int cursor), {
+    if (Module.brondavoDrawText) Module.brondavoDrawText(pixels, width, height, cells, cursor);
+});
 
-void draw(std::int64_t timer)
+void draw_graphics(std::int64_t timer)
 {
-    if (visible)
-        page_draw_screen(card_memory, shown.width, shown.height, shown.bits_per_pixel, shown.bytes_per_line,
-                         static_cast<double>(timer));
+    if (!graphics) return;
+    page_draw_screen(card_memory, shown.width, shown.height, shown.bits_per_pixel, shown.bytes_per_line,
+                     static_cast<double>(timer));
+}
+
+void draw_text()
+{
+    draw_text_screen(text_screen_cells(), text_screen_cursor(), text_pixels);
+    page_draw_text(text_pixels, text_pixels_wide, text_pixels_high, text_screen_cells(),
+                   text_screen_cursor());
+}
+
+bool open_text_screen()
+{
+    page_keys_start();
+    text_screen_clear();
+    draw_text();
+    return true;
 }
 
 bool show(ScreenLayout layout)
 {
     page_keys_start();
     shown = layout;
-    visible = true;
-    page_show_screen(1, layout.width, layout.height);
-    draw(-1);
+    graphics = true;
+    draw_graphics(-1);
     return true;
 }
 
 void hide()
 {
-    visible = false;
-    page_show_screen(0, 0, 0);
+    graphics = false;
+    draw_text();
 }
 
 void service()
 {
-    draw(previous_timer_reading());
+    draw_graphics(show_clock_reading_before_last());
     page_turn();
     take_host_keys();
 }
 
+void text_changed()
+{
+    if (!graphics) draw_text();
+}
+
 void wait(int milliseconds)
 {
-    draw(-1);
+    draw_graphics(-1);
     page_wait(milliseconds);
     take_host_keys();
 }
 
 }  // namespace
 
-// The page's console is the text screen: no window of the stand-in's own
-// shows it, and the canvas gives keys only while it shows a graphics mode.
+void page_screen_draw()
+{
+    draw_graphics(-1);
+}
+
+// The canvas gives keys only while it shows a graphics mode; in text mode
+// the page's keys are the text keyboard's (terminal.cpp). The text screen
+// stays on the canvas after the show, whatever the program prints last:
+// the page is the screen, and it stays until the tab goes.
 constinit const Display web_display = {
-    .open_text_screen = [] { return false; },
-    .text_screen_open = [] { return false; },
+    .open_text_screen = open_text_screen,
+    .text_screen_open = [] { return true; },
     .show = show,
     .hide = hide,
     .service = service,
-    .text_changed = [] {},
-    .gives_keys = [] { return visible; },
+    .text_changed = text_changed,
+    .gives_keys = [] { return graphics; },
     .wait = wait,
-    .hold_text_screen = [] {},
+    .hold_text_screen = draw_text,
     .shutdown = hide,
 };

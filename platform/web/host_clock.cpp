@@ -1,5 +1,6 @@
-// The host's time in the page: performance.now(), which never goes back;
-// sleeps as waits of the page's turns; and IRQ 0, due every 65,536 counts
+// The host's time in the page: the page's clock (performance.now() less the
+// time the tab was hidden), which never goes back; sleeps as waits of the
+// page's turns; and IRQ 0, due every 65,536 counts
 // of the PC timer and run in the page's turns. A PC keeps at most one timer
 // interrupt pending, so after a long turn the missed ones are not made up.
 #include "platform/web/host_clock.h"
@@ -12,18 +13,13 @@
 
 namespace {
 
-// The display reports a frame's time from the reading before the last.
 std::int64_t first_ns = -1;  // the PC timer's origin
-std::int64_t last_reading = 0;
-std::int64_t reading_before = 0;
 
 std::int64_t read_timer()
 {
     const std::int64_t now = page_now_ns();
     if (first_ns < 0) first_ns = now;
-    reading_before = last_reading;
-    last_reading = pc_timer_counts_in(now - first_ns);
-    return last_reading;
+    return pc_timer_counts_in(now - first_ns);
 }
 
 bool running = false;
@@ -61,14 +57,12 @@ constinit const HostClock web_clock = {
     .stop_timer_interrupt = stop_timer_interrupt,
 };
 
+EM_JS(double, page_clock_ms, (),
+      { return Module.brondavoClockMs ? Module.brondavoClockMs() : performance.now(); });
+
 std::int64_t page_now_ns()
 {
-    return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
-}
-
-std::int64_t previous_timer_reading()
-{
-    return reading_before;
+    return static_cast<std::int64_t>(page_clock_ms() * 1e6);
 }
 
 void run_due_timer_interrupt()

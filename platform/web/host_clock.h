@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
-// The page's clock, in nanoseconds since the page began.
+// The page's clock, in nanoseconds since the page began, standing still
+// while the tab is hidden.
 std::int64_t page_now_ns();
-// The PC timer's reading before the program's last one: in a frame's
-// keyboard check, the time the frame in video memory was drawn for.
-std::int64_t previous_timer_reading();
 // IRQ 0, if one is due; from the page's turns.
 void run_due_timer_interrupt();

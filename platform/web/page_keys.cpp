@@ -1,6 +1,7 @@
 // The page's keyboard: each key press becomes the PC key code a US keyboard
 // gives and is handed to the stand-in's keyboard, in text mode and in
-// graphics mode alike.
+// graphics mode alike; so is each on-screen key the page offers.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -44,16 +45,28 @@ int pc_key_of(const EmscriptenKeyboardEvent& e)
     return -1;
 }
 
+void press(int code)
+{
+    ++seen;
+    host_key_pressed(code);
+}
+
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*)
 {
     const int code = pc_key_of(*e);
     if (code < 0) return EM_FALSE;  // the browser's own keys (reload, ...) stay the browser's
-    ++seen;
-    host_key_pressed(code);
+    press(code);
     return EM_TRUE;
 }
 
 }  // namespace
+
+// The page's on-screen keys (a touch on "Y") type as the keyboard does.
+extern "C" EMSCRIPTEN_KEEPALIVE void page_type_character(int character)
+{
+    const int code = key_of_character(character);
+    if (code >= 0) press(code);
+}
 
 void page_keys_start()
 {

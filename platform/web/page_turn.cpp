@@ -4,14 +4,32 @@
 // then the program goes on where it stopped. IRQ 0 and the sound card's
 // output run in these turns too: without cross-origin isolation a page has
 // no threads and no memory shared with its audio thread.
+//
+// A frame's turn lasts until the page's next one (page.js, brondavoNextTurn):
+// the next animation frame, so that the show presents one frame per display
+// refresh as a period machine with vsync did, or, with ?pace=free in the
+// page's address, the loop that never waits, yielding through a message to
+// itself (a timer of 0 ms is clamped to 4 ms once nested). While the tab is
+// hidden the turn waits until it is shown again, and the page's clock
+// (host_clock.h) stands still meanwhile: picture and sound stop together and
+// go on in step.
 #include "platform/web/page_turn.h"
+
+#include <emscripten.h>
+
 #include "platform/web/host_clock.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/sound_card_output.h"
 
-#include <emscripten.h>
-
 namespace {
+
+// Woken as emscripten_sleep wakes the program, through callUserCallback,
+// so that a program that ends after a turn exits as it would after a sleep
+// (web/page.cmake lists it among the imports that sleep).
+EM_JS(void, page_next_turn, (), {
+    Asyncify.handleSleep(
+        function(wake) { Module.brondavoNextTurn().then(function() { callUserCallback(wake); }); });
+});
 
 // The program's own time between turns, for the page's figures: how fast
 // the show would run if the page never waited for the browser.
@@ -41,7 +59,7 @@ void after_turn()
 void page_turn()
 {
     before_turn();
-    emscripten_sleep(0);
+    page_next_turn();
     after_turn();
 }
 

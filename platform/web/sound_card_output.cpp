@@ -9,8 +9,8 @@
 // headers), not to a page on any static host; copying to it by messages
 // would come from the page's turns anyway.
 //
-// Browsers start audio only after a user gesture: the key that answers the
-// mode prompt resumes the context (the page's key listener does it).
+// Browsers start audio only after a user gesture: the page's first screen
+// waits for one and starts the context with it (page/sound.js).
 #include "platform/web/sound_card_output.h"
 
 #include <emscripten.h>

@@ -1,31 +1,114 @@
 // The page around the program: the data files in its file system, its
-// console as the page's text screen, its video memory on the canvas and its
-// sound card through Web Audio. window.brondavo is what tests read.
+// standard output onto the PC's text screen, its video memory on the canvas
+// (screen.js), its sound card through Web Audio (sound.js), its turns paced
+// by the display or free, and the page's clock, which stands still while
+// the tab is hidden. window.brondavo is what tests read.
 "use strict";
 
+const address = new URLSearchParams(location.search);
 const page = {
-  timerReadings: [],  // the PC timer's reading every show frame was drawn for, in order
+  pace: address.get("pace") === "free" ? "free" : "display",
+  timerReadings: [],  // the PC timer's reading every frame of the program was drawn for, in order
   shownReading: -1,   // the reading of the frame on the canvas now
-  frames: 0,          // canvas draws
+  frames: 0,          // frames the program handed to the screen
+  paints: 0,          // pictures put on the visible canvas
   busyMs: 0,          // the program's own time between the page's turns
+  hiddenMs: 0,        // time the tab was hidden, left out of the page's clock
   exitCode: null,
-  audio: { state: "none", queuedFrames: 0, peak: 0, nonZero: 0 },
+  stdout: "",         // every byte the program wrote to standard output
+  textCells: null,    // the text screen's character and attribute pairs as last drawn
+  textCursor: -1,
+  keyWait: false,     // the program waits for a key in text mode
+  keepFrames: 0,
+  keptFrames: [],
+  audio: brondavoSound.figures,
+  screen: brondavoScreen,
+  controls: brondavoControls,
+  reference: brondavoReference,
+  viewer: brondavoViewer,
 };
 window.brondavo = page;
 
-const consoleText = document.getElementById("console");
-const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d");
-let image = null;
-let audio = null;
-let audioRate = 44100;
-let audioNext = 0;
+// The page's clock: performance.now() less the time the tab was hidden.
+let hiddenSince = document.hidden ? performance.now() : -1;
+let hiddenTotal = 0;
+const onVisible = [];
+function clockMs() {
+  return (hiddenSince >= 0 ? hiddenSince : performance.now()) - hiddenTotal;
+}
+document.addEventListener("visibilitychange", () => {
+  if (document.hidden) {
+    if (hiddenSince < 0) hiddenSince = performance.now();
+  } else if (hiddenSince >= 0) {
+    hiddenTotal += performance.now() - hiddenSince;
+    hiddenSince = -1;
+    page.hiddenMs = hiddenTotal;
+    onVisible.splice(0).forEach(go => go());
+  }
+  brondavoSound.hidden(document.hidden);
+});
+
+// The program's turn ends at the next animation frame, or at once through a
+// message to itself (pace=free); never while the tab is hidden.
+const channel = new MessageChannel();
+const freeTurns = [];
+channel.port1.onmessage = () => freeTurns.shift()();
+function nextTurn() {
+  return new Promise(resolve => {
+    const go = () => {
+      if (document.hidden) {
+        onVisible.push(go);
+      } else if (page.pace === "free") {
+        freeTurns.push(resolve);
+        channel.port2.postMessage(0);
+      } else {
+        requestAnimationFrame(() => resolve());
+      }
+    };
+    go();
+  });
+}
+
+// The visible canvas follows the source at most once a display frame.
+let dirty = false;
+function paint() {
+  if (!dirty) return;
+  dirty = false;
+  brondavoControls.relayout();
+  brondavoScreen.paint();
+  page.paints++;
+}
+let refreshes = 0;
+let runtimeUp = false;
+function everyFrame(now) {
+  refreshes++;
+  if (runtimeUp && page.exitCode === null) brondavoViewer.refresh(now);
+  paint();
+  requestAnimationFrame(everyFrame);
+}
+requestAnimationFrame(everyFrame);
+
+// The figures of the last whole second: program frames, paints and the
+// display's refreshes (animation frames) a second.
+let second = { at: performance.now(), frames: 0, paints: 0, refreshes: 0 };
+setInterval(() => {
+  const now = performance.now(), per = 1000 / (now - second.at);
+  page.frameRate = (page.frames - second.frames) * per;
+  page.paintRate = (page.paints - second.paints) * per;
+  page.refreshRate = (refreshes - second.refreshes) * per;
+  second = { at: now, frames: page.frames, paints: page.paints, refreshes };
+  // The show's frame clock follows the display: told until the show begins.
+  if (runtimeUp && page.exitCode === null && !brondavoControls.state.graphics && page.refreshRate > 20) {
+    brondavoViewer.displayRefresh(Math.round(page.refreshRate));
+  }
+}, 1000);
 
 // Standard output is the PC's text screen; standard error (the host's own
 // complaints) goes to the browser's console.
 function putChar(code) {
-  if (code === null || code === undefined || code === 13) return;
-  consoleText.textContent += String.fromCharCode(code);
+  if (code === null || code === undefined) return;
+  page.stdout += String.fromCharCode(code);
+  Module._page_console_byte(code);
 }
 let errorLine = "";
 function putErrorChar(code) {
@@ -38,105 +121,108 @@ function putErrorChar(code) {
   }
 }
 
+// The data files, with the bytes counted as they arrive. A file that is not
+// there stays missing: the program's own message says so.
+async function readCounted(response, counted) {
+  if (!response.body) return new Uint8Array(await response.arrayBuffer());
+  const reader = response.body.getReader();
+  const chunks = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    length += value.length;
+    counted(value.length);
+  }
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
+}
+async function loadData() {
+  const names = ["brondavo.dat", "brondavo.xm"];
+  const responses = await Promise.all(names.map(name => fetch(name).catch(() => null)));
+  const total = responses.reduce((sum, r) => sum + (r && r.ok ? Number(r.headers.get("Content-Length") || 0) : 0), 0);
+  let arrived = 0;
+  const counted = n => {
+    arrived += n;
+    brondavoControls.progress(arrived, total);
+  };
+  await Promise.all(responses.map(async (response, i) => {
+    if (!response || !response.ok) return;
+    const bytes = await readCounted(response, counted).catch(() => null);
+    if (bytes) FS.writeFile("/" + names[i], bytes);
+  }));
+}
+
+// Offline once loaded, where the page comes from a web server.
+if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+  window.addEventListener("load", () => navigator.serviceWorker.register("service-worker.js").catch(() => {}));
+}
+
 var Module = {
   preRun: [function () {
     FS.init(null, putChar, putErrorChar);
-    // The program's own messages report a missing file: fetch what there is.
     addRunDependency("data");
-    Promise.all(["brondavo.dat", "brondavo.xm"].map(name =>
-      fetch(name).then(r => (r.ok ? r.arrayBuffer() : null)).catch(() => null).then(bytes => {
-        if (bytes) FS.writeFile("/" + name, new Uint8Array(bytes));
-      }))).then(() => removeRunDependency("data"));
+    loadData().then(() => {
+      brondavoControls.loaded();
+      removeRunDependency("data");
+    });
   }],
-  print: text => { consoleText.textContent += text + "\n"; },
-  printErr: text => console.warn(text),
-  onExit: code => { page.exitCode = code; document.body.classList.remove("graphics"); },
-
-  brondavoShowScreen(graphics, width, height) {
-    if (graphics) {
-      canvas.width = width;
-      canvas.height = height;
-      image = context.createImageData(width, height);
-      document.body.classList.add("graphics");
-    } else {
-      document.body.classList.remove("graphics");
-    }
+  onRuntimeInitialized() {
+    runtimeUp = true;
+    brondavoControls.running(c => Module._page_type_character(c));
+    brondavoViewer.running(brondavoControls.relayout);
   },
+  printErr: text => console.warn(text),
+  onExit: code => {
+    page.exitCode = code;
+    page.keyWait = false;
+    brondavoViewer.ended();
+    brondavoControls.ended();
+  },
+
+  brondavoClockMs: clockMs,
+  brondavoNextTurn: nextTurn,
 
   brondavoDrawScreen(memory, width, height, bits, pitch, reading) {
-    if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
-    const m = Module.HEAPU8, d = image.data;
-    const step = bits === 32 ? 4 : bits === 24 ? 3 : 0;
-    for (let y = 0, o = 0; y < height; ++y) {
-      let p = memory + y * pitch;
-      for (let x = 0; x < width; ++x, o += 4, p += step) {
-        if (step) {
-          d[o] = m[p + 2]; d[o + 1] = m[p + 1]; d[o + 2] = m[p];  // blue, green, red in memory
-        } else {
-          d[o] = d[o + 1] = d[o + 2] = 0;  // no other depth is used
-        }
-        d[o + 3] = 255;
-      }
-    }
-    context.putImageData(image, 0, 0);
+    brondavoScreen.drawFrame(Module.HEAPU8, memory, width, height, bits, pitch);
+    brondavoControls.graphics(true);
     page.frames++;
     page.shownReading = reading;
-    const readings = page.timerReadings;
-    if (reading >= 0 && (readings.length === 0 || reading >= readings[readings.length - 1])) readings.push(reading);
-  },
-
-  brondavoAudioOpen(frequency) {
-    try {
-      audio = new AudioContext({ sampleRate: frequency });
-    } catch (e) {
-      try { audio = new AudioContext(); } catch (e2) { return 0; }
+    if (reading >= 0) page.timerReadings.push(reading);
+    if (page.keepFrames > 0 && reading >= 0) {  // for tests: the next frames the program draws, as R,G,B
+      page.keepFrames--;
+      page.keptFrames.push(brondavoScreen.rgb());
     }
-    audioRate = frequency;
-    audioNext = 0;
-    page.audio.state = audio.state;
-    audio.onstatechange = () => { page.audio.state = audio ? audio.state : "closed"; };
-    return 1;
+    dirty = true;
+    if (page.pace === "display") paint();  // this is the display frame's turn
   },
 
-  brondavoAudioClose() {
-    if (audio) audio.close();
-    audio = null;
-    page.audio.state = "closed";
+  brondavoDrawText(pixels, width, height, cells, cursor) {
+    brondavoScreen.drawText(Module.HEAPU8, pixels, width, height);
+    brondavoControls.graphics(false);
+    page.textCells = Module.HEAPU8.slice(cells, cells + 80 * 25 * 2);
+    page.textCursor = cursor;
+    dirty = true;
   },
 
-  brondavoAudioWanted(leadMs) {
-    if (!audio || audio.state !== "running") return 0;
-    const now = audio.currentTime;
-    if (audioNext < now + 0.005) audioNext = now + 0.02;  // a gap: start again a little ahead
-    const want = leadMs / 1000 - (audioNext - now);
-    return want > 0 ? Math.ceil(want * audioRate) : 0;
+  brondavoKeyWait(waiting) {
+    page.keyWait = waiting !== 0;
+    brondavoControls.keyWait(page.keyWait);
   },
 
-  brondavoAudioQueue(samples, frames) {
-    const buffer = audio.createBuffer(2, frames, audioRate);
-    const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-    const s = Module.HEAP16, base = samples >> 1;
-    let peak = page.audio.peak, nonZero = 0;
-    for (let i = 0; i < frames; ++i) {
-      const l = s[base + 2 * i], r = s[base + 2 * i + 1];
-      left[i] = l / 32768;
-      right[i] = r / 32768;
-      if (l !== 0 || r !== 0) ++nonZero;
-      peak = Math.max(peak, Math.abs(l), Math.abs(r));
-    }
-    const source = audio.createBufferSource();
-    source.buffer = buffer;
-    source.connect(audio.destination);
-    source.start(audioNext);
-    audioNext += frames / audioRate;
-    page.audio.queuedFrames += frames;
-    page.audio.peak = peak;
-    page.audio.nonZero += nonZero;
-  },
+  brondavoStartReference: (framesPerSecond, store, bytes, packPath, modulePath) =>
+    brondavoReference.start(framesPerSecond, store, bytes, packPath, modulePath),
+  brondavoReferenceRunning: number => brondavoReference.running(number),
+  brondavoStopReference: number => brondavoReference.stop(number),
+
+  brondavoAudioOpen: frequency => brondavoSound.open(frequency),
+  brondavoAudioClose: () => brondavoSound.close(),
+  brondavoAudioWanted: leadMs => brondavoSound.wanted(leadMs),
+  brondavoAudioQueue: (samples, frames) => brondavoSound.queue(Module.HEAP16, samples, frames),
 };
-
-// Browsers start sound only after a user gesture: any key (the one that
-// answers the mode prompt) lets the context run.
-window.addEventListener("keydown", () => {
-  if (audio && audio.state === "suspended") audio.resume();
-}, true);
