@@ -87,4 +87,9 @@ at 86
 grab window-tunnel.png
 at 100
 grab window-floor.png
+# Paused there, the viewer's display kept on.
+press space
+press o
+sleep 0.5
+grab window-viewer.png
 press Escape
