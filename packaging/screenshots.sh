@@ -1,5 +1,6 @@
 #!/bin/sh
-# Makes the AppStream metadata's screenshots of the real window: the show
+# Makes the AppStream metadata's screenshots of the real window, and the
+# README's of the viewer: the show
 # from build/ on a virtual X server (Xvfb), answered and timed from outside
 # (xdotool), each picture grabbed from the server by ffmpeg. The window is
 # sized to 1600x1200, where every pixel of the show's 320x200 modes is an
@@ -92,4 +93,14 @@ press space
 press o
 sleep 0.5
 grab window-viewer.png
+# Jumps while paused: the next scene's first frame, then back three scene
+# starts to the sparkles of scene 5.
+press Next
+sleep 0.5
+grab window-viewer-scene8.png
+press Prior
+press Prior
+press Prior
+sleep 0.5
+grab window-viewer-scene5.png
 press Escape
