@@ -300,9 +300,12 @@ TEST_F(WindowOsd, ViewerKeysGiveCommandsInGraphicsModeAndAreThePcsInTextMode)
 
 TEST_F(WindowOsd, AMessageShowsForAMomentInTextModeToo)
 {
+    // The text screen once it has replaced the picture: on a loaded machine
+    // the picture can stay for two shots.
+    const Screenshot picture = settled_shot();
     hand_over_text();
     viewer_queue_accept(false);
-    const Screenshot plain = settled_shot();
+    const Screenshot plain = settled_shot_unlike(picture);
     viewer_message("saved /tmp/picture.png");
     const Screenshot with_message = settled_shot_unlike(plain);
     const OsdLayout o = osd_layout(area);
