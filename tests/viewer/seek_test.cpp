@@ -3,6 +3,8 @@
 // The targets come in an order that leaves the program's memory holding
 // another part of the show before each restore, so a carried state the
 // snapshots miss shows as a differing frame.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -161,7 +163,7 @@ TEST(Seek, MatchesBrondavoRenderItself)
     if (!start_real_show()) GTEST_SKIP() << "brondavo.dat or brondavo.xm is not built";
     constexpr int n = 60;
     const std::int32_t from = scene8_start - 300, to = scene8_start + 300;
-    const std::string raw = testing::TempDir() + "viewer_seek_render.raw";
+    const std::string raw = testing::TempDir() + "viewer_seek_render_" + std::to_string(getpid()) + ".raw";
     const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-render --pack ") + built_pack() +
                                 " --fps 60 --from " + std::to_string(from) + "T --to " + std::to_string(to) +
                                 "T" + " --raw " + raw;

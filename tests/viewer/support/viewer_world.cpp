@@ -1,6 +1,7 @@
 #include "tests/viewer/support/viewer_world.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,9 @@ bool eventually(const std::function<bool()>& done)
 
 std::vector<std::int16_t> captured_sound(const char* from, const char* to)
 {
-    const std::string dir = testing::TempDir() + "viewer_capture_" + from;
+    // A name of this process's own: other tests, and other builds' runs,
+    // capture the same stretch at the same time.
+    const std::string dir = testing::TempDir() + "viewer_capture_" + from + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     const std::string command = std::string(BRONDAVO_BINARY_DIR "/brondavo-capture --no-ffmpeg --fps 60 ") +
                                 "--from " + from + " --to " + to + " --size 320x200 --pack " + built_pack() +
