@@ -407,7 +407,10 @@ bool open_output_directory(OutputDirectory* dir, const char* name, std::string* 
         return fail_with(error, name,
                          "cannot make a directory beside it: " + std::string(std::strerror(why)));
     }
-    fchmodat(dir->directory, dir->named.c_str(), creation_mode(0777), 0);
+    // Made private, then given the mode a new directory gets; where that is
+    // refused it stays private, which is no loss to its owner.
+    if (fchmodat(dir->directory, dir->named.c_str(), creation_mode(0777), 0) != 0) {
+    }
     dir->temporary = place.directory_path + "/" + dir->named;
     dir->cleanup_slot = cleanup_add(dir->temporary.c_str(), true);
     if (dir->cleanup_slot < 0) {

@@ -8,7 +8,7 @@ bool seek_before_frame(ShowStore store, const std::uint8_t* state_before_first_f
                        std::int64_t k)
 {
     if (k < 0 || k > clock_frame_count(frames_per_second)) return false;
-    const std::int64_t spacing = std::int64_t{snapshot_seconds} * frames_per_second;
+    const std::int64_t spacing = snapshot_spacing(frames_per_second);
     std::int64_t snapshot = k / spacing;
     const std::int64_t ready = store_snapshots_ready(store);
     if (snapshot >= ready) snapshot = ready - 1;

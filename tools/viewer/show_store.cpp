@@ -51,7 +51,7 @@ StoreHeader layout(int frames_per_second)
     h.magic = store_magic;
     h.frames_per_second = frames_per_second;
     h.frame_count = clock_frame_count(frames_per_second);
-    h.snapshot_spacing = std::int64_t{snapshot_seconds} * frames_per_second;
+    h.snapshot_spacing = snapshot_spacing(frames_per_second);
     h.snapshot_count = (h.frame_count + h.snapshot_spacing - 1) / h.snapshot_spacing;
     h.tape_capacity = h.frame_count * tape_frequency / frames_per_second;
     h.table_offset = round_up(sizeof(StoreHeader), block_alignment);
@@ -67,6 +67,12 @@ StoreHeader layout(int frames_per_second)
 }
 
 }  // namespace
+
+std::int64_t snapshot_spacing(int frames_per_second)
+{
+    constexpr std::int64_t seconds = 2;
+    return seconds * frames_per_second;
+}
 
 std::int64_t clock_frame_count(int frames_per_second)
 {

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
-constexpr int snapshot_seconds = 2;
+// Frames from one snapshot to the next for N frames a second: two seconds'
+// worth, which a seek draws at most.
+std::int64_t snapshot_spacing(int frames_per_second);
 constexpr int tape_frequency = 44100;  // stereo 16-bit sample frames a second
 
 enum class StoreOutcome : std::int32_t { running, complete, failed };
