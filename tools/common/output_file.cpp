@@ -409,8 +409,8 @@ bool open_output_directory(OutputDirectory* dir, const char* name, std::string* 
     }
     // Made private, then given the mode a new directory gets; where that is
     // refused it stays private, which is no loss to its owner.
-    if (fchmodat(dir->directory, dir->named.c_str(), creation_mode(0777), 0) != 0) {
-    }
+    [[maybe_unused]] const int mode_set =
+        fchmodat(dir->directory, dir->named.c_str(), creation_mode(0777), 0);
     dir->temporary = place.directory_path + "/" + dir->named;
     dir->cleanup_slot = cleanup_add(dir->temporary.c_str(), true);
     if (dir->cleanup_slot < 0) {
