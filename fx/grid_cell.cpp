@@ -5,6 +5,7 @@
 
 #include "fx/grid_cell_pairs.h"
 #include "fx/grid_cell_rows.h"
+#include "fx/grid_cell_wasm.h"
 #include "fx/grid_cell_wide.h"
 #include "fx/instruction_sets.h"
 #include "fx/pixel_math.h"
@@ -136,6 +137,10 @@ void draw_grid_cell(int x0, int y0, int x1, int y1, GridPoint tl, GridPoint tr, 
             draw_cell_10x10_avx2(origin, tl, tr, br, bl, tex);
         else if (may_use(InstructionSet::avx))
             draw_cell_10x10_avx(origin, tl, tr, br, bl, tex);
+#ifdef __wasm_simd128__
+        else if (may_use(InstructionSet::sse41))
+            draw_cell_10x10_wasm(origin, tl, tr, br, bl, tex);
+#endif
         else
             draw_cell_10x10_sse2(origin, tl, tr, br, bl, tex);
         return;

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <immintrin.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cstdint>
 
@@ -149,6 +152,19 @@ struct QuadSides {
     __m128i inside, within;
 };
 
+// a where mask is all ones, else b: the masks here are whole lanes, which
+// WebAssembly selects bit by bit without first spreading each byte's sign.
+__attribute__((target("sse4.1"), always_inline)) inline __m128i select_lanes(__m128i mask, __m128i a,
+                                                                             __m128i b)
+{
+#ifdef __wasm_simd128__
+    return static_cast<__m128i>(
+        wasm_v128_bitselect(static_cast<v128_t>(a), static_cast<v128_t>(b), static_cast<v128_t>(mask)));
+#else
+    return _mm_blendv_epi8(b, a, mask);
+#endif
+}
+
 template <int rounds, typename Sides>
 __attribute__((target("sse4.1"))) inline void search_quads_sse41(std::int32_t focal, const Sides& sides,
                                                                  int first, int last)
@@ -165,11 +181,11 @@ __attribute__((target("sse4.1"))) inline void search_quads_sse41(std::int32_t fo
         for (int round = 0; round < rounds; ++round) {
             const QuadSides side = sides(x, y, mid, done);
             const __m128i hit = _mm_andnot_si128(done, _mm_andnot_si128(side.inside, side.within));
-            found = _mm_blendv_epi8(found, mid, hit);
+            found = select_lanes(hit, mid, found);
             done = _mm_or_si128(done, hit);
             if (_mm_movemask_epi8(done) == 0xFFFF) break;
-            const __m128i new_near = _mm_blendv_epi8(near, mid, side.inside);
-            far = _mm_blendv_epi8(mid, far, side.inside);
+            const __m128i new_near = select_lanes(side.inside, mid, near);
+            far = select_lanes(side.inside, far, mid);
             near = new_near;
             mid = _mm_srai_epi32(_mm_add_epi32(near, far), 1);
         }
