@@ -51,7 +51,7 @@ struct OsdState {
     std::int64_t frame;        // the clock frame shown, or -1 for a picture between them (free play)
     std::int64_t frame_count;  // the clock's frames in the whole show
     std::int32_t t;            // demo time of the picture shown
-    double seconds;            // the same as seconds on the demo clock
+    double seconds;            // of the video, 0 at the first frame: as the tools' --from reads them
     int scene;                 // 1..scene_count, the scene of t
     const char* scene_name;    // what it shows, in a few words (static text)
     int scene_count;           // 9

@@ -96,7 +96,10 @@ bool on_timeline(const OsdLayout& o, int x, int y)
 void osd_lines(const OsdState& s, int columns, char (&first)[osd_line_bytes], char (&second)[osd_line_bytes])
 {
     char seconds[32], t[32], frame[80], state[32], speed[32] = "", scene[osd_line_bytes];
-    std::snprintf(seconds, sizeof seconds, "%8.3f s", s.seconds);
+    // Cut to the millisecond, not rounded, so that given to a tool's --from
+    // the seconds shown name the frame shown (the nanosecond's allowance
+    // keeps a whole millisecond that the double holds a hair below).
+    std::snprintf(seconds, sizeof seconds, "%8.3f s", std::floor(s.seconds * 1000.0 + 1e-6) / 1000.0);
     std::snprintf(t, sizeof t, "T %d", s.t);
     std::snprintf(frame, sizeof frame, "frame %lld of %lld at %d fps", static_cast<long long>(s.frame),
                   static_cast<long long>(s.frame_count), s.frames_per_second);

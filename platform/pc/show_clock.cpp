@@ -94,7 +94,8 @@ void publish()
     s.frame = shown.frame;
     s.frame_count = frame_count;
     s.t = static_cast<std::int32_t>(shown.count / machine->counts_per_tick);
-    s.seconds = static_cast<double>(shown.count) / static_cast<double>(pc_timer_hz);
+    s.seconds =
+        static_cast<double>(shown.count - machine->first_frame_count) / static_cast<double>(pc_timer_hz);
     const int scene = scene_at(*machine, s.t);
     s.scene = scene + 1;
     s.scene_name = machine->scene_names[scene];

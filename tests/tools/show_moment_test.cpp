@@ -103,4 +103,17 @@ TEST(ShowMoment, FirstFrameAtOrAfterTheMoment)
     EXPECT_EQ(first_frame_at(ShowMoment{true, 0, frame_time(10, 10) + 1}, 10), 11);
 }
 
+// The sheet's labels: seconds of the video at T, 0 at the first frame,
+// below 0 only before it.
+TEST(ShowMoment, VideoSecondsStartAtTheFirstFrame)
+{
+    EXPECT_EQ(video_seconds(first_frame_time), 0.0);
+    EXPECT_LT(video_seconds(first_frame_time - 1), 0.0);
+    EXPECT_NEAR(video_seconds(0), -0.1, 1e-9);
+    for (const std::int64_t k : {std::int64_t{1}, std::int64_t{60}, std::int64_t{4590}, std::int64_t{8286}})
+        EXPECT_NEAR(video_seconds(frame_time(k, 60)), static_cast<double>(k) / 60,
+                    1.0 * counts_per_tick / pc_timer_hz)
+            << k;
+}
+
 }  // namespace

@@ -130,7 +130,8 @@ TEST_F(HeldRead, StopsOnTheRendersFrameWhereverItGoesAndPlaysOnFromThere)
     EXPECT_EQ(shown.scene, 6);
     EXPECT_STREQ(shown.scene_name, "wavy tunnel");
     EXPECT_EQ(shown.t, frame_time(tunnel, n));
-    EXPECT_DOUBLE_EQ(shown.seconds, static_cast<double>(count_of(n, tunnel)) / pc_timer_hz);
+    EXPECT_DOUBLE_EQ(shown.seconds,
+                     static_cast<double>(count_of(n, tunnel) - first_frame_count) / pc_timer_hz);
     EXPECT_EQ(shown.frames_per_second, n);
     EXPECT_EQ(shown.frame_count, clock_frame_count(n));
     EXPECT_EQ(shown.speed_divisor, 1);

@@ -17,11 +17,13 @@ const std::uint8_t* sheet_glyph(char c)
     static const std::uint8_t letter_s[5] = {0, 3, 4, 1, 6};
     static const std::uint8_t equals[5] = {0, 7, 0, 7, 0};
     static const std::uint8_t point[5] = {0, 0, 0, 0, 2};
+    static const std::uint8_t minus[5] = {0, 0, 7, 0, 0};  // a T of a times file before the first frame
     if (c >= '0' && c <= '9') return digits[c - '0'];
     if (c == 'T') return letter_t;
     if (c == 's') return letter_s;
     if (c == '=') return equals;
     if (c == '.') return point;
+    if (c == '-') return minus;
     return nullptr;
 }
 
@@ -70,6 +72,6 @@ void sheet_place(ContactSheet* sheet, int slot, const std::uint8_t* rgb, std::in
         std::memcpy(&sheet->rgb[(static_cast<std::size_t>(y0 + y) * sheet->width + x0) * 3],
                     rgb + static_cast<std::size_t>(y) * screen_width * 3, screen_width * 3);
     char label[48];
-    std::snprintf(label, sizeof label, "T=%d  %.1fs", t, tick_seconds(t));
+    std::snprintf(label, sizeof label, "T=%d  %.1fs", t, video_seconds(t));
     sheet_text(sheet, x0, y0 + screen_height + 4, label);
 }

@@ -1,5 +1,6 @@
 // A contact sheet: frames side by side in a grid, each labelled with its T
-// and the second of the show it belongs to, drawn in a tiny built-in font.
+// and its second of the video (as --from reads it), drawn in a tiny
+// built-in font.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,13 @@ double tick_seconds(double t)
     return t * static_cast<double>(counts_per_tick) / static_cast<double>(pc_timer_hz);
 }
 
+double video_seconds(std::int32_t t)
+{
+    const double seconds = static_cast<double>(std::int64_t{t} * counts_per_tick - first_frame_count) /
+                           static_cast<double>(pc_timer_hz);
+    return t >= first_frame_time && seconds < 0 ? 0 : seconds;
+}
+
 FrameRange frame_range(int frames_per_second, std::int32_t from, std::int32_t to)
 {
     FrameRange range{0, 0};

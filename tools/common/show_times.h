@@ -26,6 +26,11 @@ std::int32_t frame_time(std::int64_t k, int frames_per_second);
 // Seconds of show time T stands for.
 double tick_seconds(double t);
 
+// Seconds of the video at T, as --from and --to read them: 0 at the first
+// frame. T is a whole tick, and the first frame's T 655 is a little before
+// its count, so from T 655 on this is never below 0.
+double video_seconds(std::int32_t t);
+
 // The frames such a clock presents: the index of the first one at or after
 // `from` (everything before it is still rendered so the picture carries what
 // the show would carry) and of the first one at or after `to`. Ranges are

@@ -96,7 +96,7 @@ const brondavoViewer = (() => {
     state = s;
     if (changed && s.running) {
       if (!marked) markScenes(s);
-      osdLine.textContent = `${s.seconds.toFixed(2)} s  T ${s.t}  scene ${s.scene}/${s.sceneCount} ${s.sceneName}` +
+      osdLine.textContent = `${(Math.floor(s.seconds * 1000 + 1e-6) / 1000).toFixed(3)} s  T ${s.t}  scene ${s.scene}/${s.sceneCount} ${s.sceneName}` +
         `  ${speed(s)}` + (s.frame >= 0 ? `  frame ${s.frame}` : "");
       played.style.width = (100 * s.position) + "%";
       pauseButton.textContent = s.paused ? "\u25B6" : "||";

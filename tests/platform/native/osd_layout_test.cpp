@@ -1,5 +1,6 @@
 // The on-screen display's words and shape: what its two lines say for the
-// viewer's states, cut to fit a narrow window; the font at a whole scale
+// viewer's states, cut to fit a narrow window, its seconds those a tool's
+// --from takes; the font at a whole scale
 // that fits 80 columns; and its timeline, whose every pixel column seeks to
 // the position drawn there, the ends included.
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <string>
 
 #include "platform/native/osd_layout.h"
+#include "platform/pc_timer.h"
+#include "scenes/schedule.h"
+#include "tools/common/show_moment.h"
+#include "tools/common/show_times.h"
 
 namespace {
 
@@ -66,6 +71,30 @@ TEST(OsdLayout, TheLinesSayTimeSceneAndStateAndAreCutToFit)
         EXPECT_LE(std::strlen(second), static_cast<std::size_t>(c.columns));
         EXPECT_EQ(trimmed(first), c.first) << c.columns << " columns";
         EXPECT_EQ(trimmed(second), c.second) << c.columns << " columns";
+    }
+}
+
+// The seconds shown, given to a tool's --from, name the frame shown: the
+// display's seconds are the video's, cut to the millisecond.
+TEST(OsdLayout, TheSecondsShownNameTheFrameShown)
+{
+    for (const int fps : {24, 30, 60, 144, 240}) {
+        for (const std::int64_t k :
+             {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{fps},
+              std::int64_t{fps} * 76 + 1, frame_range(fps, 0, show_end).end - 1}) {
+            OsdState s = state_at(true, 1, k, "");
+            s.frames_per_second = fps;
+            s.seconds =
+                static_cast<double>(k * pc_timer_hz / fps) / pc_timer_hz;  // as the show's clock has it
+            char first[osd_line_bytes], second[osd_line_bytes];
+            osd_lines(s, 78, first, second);
+            std::string shown = first;
+            shown = shown.substr(shown.find_first_not_of(' '));
+            shown = shown.substr(0, shown.find(' '));
+            ShowMoment moment;
+            ASSERT_TRUE(parse_show_moment(shown, &moment)) << shown;
+            EXPECT_EQ(first_frame_at(moment, fps), k) << fps << " fps, shown as " << shown;
+        }
     }
 }
 
