@@ -98,11 +98,6 @@ void viewer_queue_accept(bool on)
     }
 }
 
-bool viewer_queue_waiting()
-{
-    return waiting.load(std::memory_order_acquire);
-}
-
 bool viewer_queue_take(ViewerRequest* request)
 {
     if (!waiting.load(std::memory_order_acquire)) return false;

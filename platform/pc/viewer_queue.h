@@ -23,9 +23,7 @@ OsdState viewer_queue_osd();
 // The program's thread. From `on` until off again commands are kept;
 // otherwise they are dropped as they come, and the display shows nothing.
 void viewer_queue_accept(bool on);
-// Cheap, for every frame: whether a request waits.
-bool viewer_queue_waiting();
-// The oldest request waiting; false when none.
+// The oldest request waiting; false when none (cheap then, for every frame).
 bool viewer_queue_take(ViewerRequest* request);
 // The show's part of the display, published at once: every field but
 // running (viewer_queue_accept's) and those the givers keep (serial,
