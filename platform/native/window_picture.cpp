@@ -68,26 +68,20 @@ Uint32 texture_format(int bits_per_pixel)
 }
 
 // The kept frame as 32-bit pixels (blue, green, red, unused), as the
-// renderer shows them.
+// renderer shows them. Another depth is widened here, for the processor's
+// prescaling only: the renderer takes video memory in its own format.
 Pixels32 picture32()
 {
     const int w = picture_width(), h = picture_height();
-    if (!shows_text(kept_layout) && kept_layout.bits_per_pixel == 32)
-        return Pixels32{reinterpret_cast<std::uint32_t*>(kept), w, h, kept_layout.bytes_per_line};
-    return Pixels32{widened, w, h, w * 4};
-}
-
-void widen_kept()
-{
-    if (shows_text(kept_layout)) {
-        draw_text_screen(kept, kept_cursor, widened);
-        return;
+    if (!shows_text(kept_layout)) {
+        if (kept_layout.bits_per_pixel == 32)
+            return Pixels32{reinterpret_cast<std::uint32_t*>(kept), w, h, kept_layout.bytes_per_line};
+        const ScreenPicture rgb = screen_picture_of_frame(kept, kept_layout);
+        for (int k = 0; k < rgb.width * rgb.height; ++k)
+            widened[k] = static_cast<std::uint32_t>(rgb.rgb[k * 3]) << 16 |
+                         static_cast<std::uint32_t>(rgb.rgb[k * 3 + 1]) << 8 | rgb.rgb[k * 3 + 2];
     }
-    if (kept_layout.bits_per_pixel == 32) return;
-    const ScreenPicture rgb = screen_picture_of_frame(kept, kept_layout);
-    for (int k = 0; k < rgb.width * rgb.height; ++k)
-        widened[k] = static_cast<std::uint32_t>(rgb.rgb[k * 3]) << 16 |
-                     static_cast<std::uint32_t>(rgb.rgb[k * 3 + 1]) << 8 | rgb.rgb[k * 3 + 2];
+    return Pixels32{widened, w, h, w * 4};
 }
 
 void drop(SDL_Texture** texture)
@@ -187,7 +181,7 @@ bool picture_take(const FrameSlot& frame)
     kept_layout = frame.layout;
     kept_cursor = frame.cursor;
     kept_any = true;
-    widen_kept();
+    if (shows_text(kept_layout)) draw_text_screen(kept, kept_cursor, widened);
     if (!same_shape) {
         drop(&screen);
         drop(&prescaled);

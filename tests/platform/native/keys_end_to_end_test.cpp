@@ -17,16 +17,12 @@
 #include <thread>
 
 #include "tests/core/support/session.h"
+#include "tests/platform/support/launched_show.h"
 
 namespace {
 
 const std::string prompt_10f = "Mode 10F: 320*200*24 (slow) Use it? [Y,N] ";
 constexpr int start_up_ms = 120000;  // unpacking, tables, decoding and the module, under sanitizers too
-
-bool have_xvfb()
-{
-    return std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
-}
 
 // Everything `stty -a` says of the session's terminal.
 std::string stty_settings(const Session& s)
@@ -84,9 +80,8 @@ class KeysEndToEnd : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        const std::string missing = missing_show_files();
-        if (!missing.empty()) GTEST_SKIP() << "the show cannot run yet: " << missing;
-        if (!have_xvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        const std::string why_not = why_no_show_under_x();
+        if (!why_not.empty()) GTEST_SKIP() << why_not;
         ASSERT_TRUE(start_x_server(&x)) << "Xvfb did not start";
         ASSERT_TRUE(start_session(&session, x.display));
         found = stty_settings(session);

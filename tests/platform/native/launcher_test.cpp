@@ -3,18 +3,16 @@
 // or the close: the window opens at the very start, before the pack is
 // read, and holds at every end.
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "tests/core/support/session.h"
+#include "tests/platform/support/launched_show.h"
 #include "tests/platform/support/window_pictures.h"
 
 namespace {
@@ -25,33 +23,12 @@ const std::string prompt_10f = "Mode 10F: 320*200*24 (slow) Use it? [Y,N] ";
 const std::string prompt_120 = "Mode 120: 320*200*32 (fast) Use it? [Y,N] ";
 constexpr int start_up_ms = 120000;
 
-class Launcher : public testing::Test {
+class Launcher : public LaunchedShow {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = missing_show_files();
-        if (!missing.empty()) GTEST_SKIP() << "the show cannot run yet: " << missing;
-        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        dir = fs::temp_directory_path() / ("brondavo-launcher-" + std::to_string(getpid()));
-        fs::create_directories(dir / "pictures");
-        fs::create_directories(dir / "empty");
-        std::ofstream(dir / "no-input").flush();
-        setenv("XDG_PICTURES_DIR", (dir / "pictures").c_str(), 1);
-        ASSERT_TRUE(start_x_server(&x)) << "Xvfb did not start";
-    }
-    void TearDown() override
-    {
-        end_session(&session);
-        stop_x_server(&x);
-        unsetenv("XDG_PICTURES_DIR");
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     // As a launcher starts it: standard input at its end.
     void start()
     {
-        ASSERT_TRUE(start_session(&session, x.display, (dir / "no-input").c_str()));
+        ASSERT_TRUE(start_launched());
         ASSERT_TRUE(eventually([&] { return !(window = visible_window(x.display)).empty(); }, start_up_ms))
             << "no window: " << session.output;
     }
@@ -65,10 +42,6 @@ protected:
         EXPECT_TRUE(screen.rgb == text_screen_with(text).rgb)
             << "the text screen does not show '" << text << "'";
     }
-    fs::path dir;
-    XServer x;
-    Session session;
-    std::string window;
 };
 
 TEST_F(Launcher, EnterAtBothPromptsLeavesNoModeSelectedOnTheScreenUntilAKey)
@@ -87,6 +60,7 @@ TEST_F(Launcher, EnterAtBothPromptsLeavesNoModeSelectedOnTheScreenUntilAKey)
 
 TEST_F(Launcher, AMissingPackLeavesItsMessageOnTheScreenUntilTheClose)
 {
+    fs::create_directories(dir / "empty");
     session.directory = (dir / "empty").string();
     session.environment = {"HOME=" + (dir / "empty").string(), "XDG_DATA_HOME",
                            "XDG_DATA_DIRS=" + (dir / "nowhere").string(),

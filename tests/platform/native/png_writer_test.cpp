@@ -1,7 +1,6 @@
 // The PNG encoder of the window's screenshots, read back by libpng: the
 // picture with every pixel an exact block, smaller than the fixed-Huffman
 // writer it replaced made it.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,16 +12,11 @@
 #include <vector>
 
 #include "platform/native/png_writer.h"
+#include "tests/platform/support/window_pictures.h"
 #include "tools/common/headless_show.h"
 #include "tools/common/show_times.h"
 
 namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
 
 // Writes through write_png_blocks and reads back with libpng; the file's size in `bytes`.
 Picture round_trip(const std::vector<unsigned char>& rgb, int w, int h, int bw, int bh, long* bytes = nullptr)
@@ -33,17 +27,7 @@ Picture round_trip(const std::vector<unsigned char>& rgb, int w, int h, int bw, 
     EXPECT_TRUE(write_png_blocks(fileno(f), rgb.data(), w, h, bw, bh));
     std::fclose(f);
     Picture back;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str())) {
-        image.format = PNG_FORMAT_RGB;
-        back.width = static_cast<int>(image.width);
-        back.height = static_cast<int>(image.height);
-        back.rgb.resize(PNG_IMAGE_SIZE(image));
-        EXPECT_TRUE(png_image_finish_read(&image, nullptr, back.rgb.data(), 0, nullptr)) << image.message;
-    } else {
-        ADD_FAILURE() << image.message;
-    }
+    EXPECT_TRUE(read_png(path, &back)) << "libpng does not read " << path;
     if (bytes) {
         std::FILE* g = std::fopen(path.c_str(), "rb");
         std::fseek(g, 0, SEEK_END);

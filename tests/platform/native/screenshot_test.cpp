@@ -1,7 +1,6 @@
 // F12's screenshots: every pixel a whole block of a 4:3 picture, in the
 // pictures directory named whole, never through a name planted there, and
 // written on a thread of their own that takes no signals.
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/native/screenshot.h"
+#include "tests/platform/support/window_pictures.h"
 
 namespace {
 
@@ -68,17 +68,13 @@ struct Stripes {
     ScreenPicture picture() const { return {320, 200, rgb}; }
     bool held_by(const fs::path& png) const
     {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, png.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) return false;
-        if (image.width != 1600 || image.height != 1200) return false;
+        Picture back;
+        if (!read_png(png, &back)) return false;
+        if (back.width != 1600 || back.height != 1200) return false;
         for (int y = 0; y < 1200; ++y)
             for (int x = 0; x < 1600; ++x)
                 for (int c = 0; c < 3; ++c)
-                    if (back[(static_cast<std::size_t>(y) * 1600 + x) * 3 + c] !=
+                    if (back.rgb[(static_cast<std::size_t>(y) * 1600 + x) * 3 + c] !=
                         rgb[((y / 6) * 320 + x / 5) * 3 + c])
                         return false;
         return true;

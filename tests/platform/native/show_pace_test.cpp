@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/core/support/session.h"
+#include "tests/platform/support/launched_show.h"
 #include "tests/platform/support/window_pictures.h"
 
 namespace {
@@ -22,10 +23,8 @@ constexpr int start_up_ms = 120000;
 
 TEST(ShowPace, ModeFastAnswersAsTypedAndPaceDisplayDrawsOneFrameARefresh)
 {
-    const std::string missing = missing_show_files();
-    if (!missing.empty()) GTEST_SKIP() << "the show cannot run yet: " << missing;
-    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string why_not = why_no_show_under_x();
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     XServer x;
     ASSERT_TRUE(start_x_server(&x));
     Session session;

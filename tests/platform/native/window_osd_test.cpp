@@ -6,7 +6,6 @@
 // mode. The viewer's state is
 // set here as the show would set it (platform/pc/viewer_queue.h), and what
 // the window asks for is read back from the same queue.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +27,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/viewer_queue.h"
 #include "tests/core/support/session.h"
+#include "tests/platform/support/window_pictures.h"
 
 namespace {
 
@@ -89,18 +89,6 @@ void show_state(bool pinned_by_test = false)
     s.position = (13100.0 - 655) / (90000 - 655);
     viewer_queue_show(s);
     if (pinned_by_test) viewer_command(ViewerCommand::toggle_osd);
-}
-
-bool read_png(const std::string& path, int* w, int* h, std::vector<unsigned char>* rgb)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    *w = static_cast<int>(image.width);
-    *h = static_cast<int>(image.height);
-    rgb->resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr) != 0;
 }
 
 // Rows [from, to) of the window's picture on the X screen differ between two shots.
@@ -209,16 +197,17 @@ TEST_F(WindowOsd, ShownOverThePictureForAMomentAfterACommandAndNeverInF12)
                    static_cast<long>(before);
         },
         10000));
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    ASSERT_TRUE(eventually([&] { return read_png(saved, &w, &h, &rgb); }, 5000)) << saved;
+    Picture shot;
+    ASSERT_TRUE(eventually([&] { return read_png(saved, &shot); }, 5000)) << saved;
+    const int w = shot.width, h = shot.height;
     ASSERT_EQ(w, frame_width * 5);
     ASSERT_EQ(h, frame_height * 6);
     int wrong = 0;
     for (int y = 0; y < h; ++y)
         for (int px = 0; px < w; ++px)
             for (int c = 0; c < 3; ++c)
-                wrong += rgb[(static_cast<std::size_t>(y) * w + px) * 3 + c] != frame_pixel(px / 5, y / 6, c);
+                wrong +=
+                    shot.rgb[(static_cast<std::size_t>(y) * w + px) * 3 + c] != frame_pixel(px / 5, y / 6, c);
     EXPECT_EQ(wrong, 0) << "F12's picture is not the frame";
     EXPECT_TRUE(eventually([&] { return viewer_osd().message == "saved " + saved; }, 2000))
         << "no confirmation naming " << saved << ": '" << viewer_osd().message << "'";

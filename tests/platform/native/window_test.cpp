@@ -4,13 +4,11 @@
 // window. What the window shows is read back with F12, whose PNG holds the
 // screen with every pixel an exact block.
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "tests/core/support/session.h"
+#include "tests/platform/support/launched_show.h"
 #include "tests/platform/support/window_pictures.h"
 
 namespace {
@@ -82,35 +81,17 @@ bool rendered_at(int fps, const Picture& picture)
     return found;
 }
 
-class Window : public testing::Test {
+class Window : public LaunchedShow {
 protected:
     void SetUp() override
     {
-        const std::string missing = missing_show_files();
-        if (!missing.empty()) GTEST_SKIP() << "the show cannot run yet: " << missing;
-        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        dir = fs::temp_directory_path() / ("brondavo-window-" + std::to_string(getpid()));
-        fs::create_directories(dir / "pictures");
-        {
-            std::FILE* f = std::fopen((dir / "no-input").c_str(), "w");
-            if (f) std::fclose(f);
-        }
-        setenv("XDG_PICTURES_DIR", (dir / "pictures").c_str(), 1);
-        ASSERT_TRUE(start_x_server(&x)) << "Xvfb did not start";
+        LaunchedShow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // Standard input at its end, as from a desktop launcher: the keys come from the window.
-        ASSERT_TRUE(start_session(&session, x.display, (dir / "no-input").c_str()));
+        ASSERT_TRUE(start_launched());
         ASSERT_TRUE(wait_for_output(&session, prompt_10f, start_up_ms)) << session.output;
         ASSERT_TRUE(eventually([&] { return !(window = visible_window(x.display)).empty(); }, 15000))
             << "no window at the prompt";
-    }
-    void TearDown() override
-    {
-        end_session(&session);
-        stop_x_server(&x);
-        unsetenv("XDG_PICTURES_DIR");
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     void press(const std::string& keys) { press_in_window(x.display, window, keys); }
     Picture screenshot() { return f12_picture(x.display, window, &session, dir / "pictures"); }
@@ -119,10 +100,6 @@ protected:
         return x_command(x.display,
                          "xdotool getwindowgeometry " + window + " | tail -n +2 | tr -s ' \\n' ' '");
     }
-    fs::path dir;
-    XServer x;
-    Session session;
-    std::string window;
 };
 
 TEST_F(Window, PromptsAnsweredInTheWindowTheShowAndTheFpsLineOnTheTextScreen)
