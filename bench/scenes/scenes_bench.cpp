@@ -10,6 +10,7 @@
 #include "assets/asset_pack.h"
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
+#include "bench/scenes/scene_steps.h"
 #include "fx/frame_ops.h"
 #include "fx/worker_pool.h"
 #include "scenes/band_fades.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-// About seventy frames a second of demo time.
-constexpr std::int32_t frame_step = 94;
-
 bool assets_ready()
 {
     static int ready = -1;
@@ -41,14 +39,6 @@ bool assets_ready()
         }
     }
     return ready == 1;
-}
-
-void reset_show_state()
-{
-    std::memset(frame, 0, sizeof frame);
-    std::memset(sparkle_layer, 0, sizeof sparkle_layer);
-    sparkles_placed = 0;
-    sparkle_random_next = 1;
 }
 
 // Frames of one scene in show order, starting over at its end.

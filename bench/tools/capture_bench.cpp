@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tools/tool_process.h"
 #include "music/music_offline.h"
 #include "tools/common/headless_show.h"
 #include "tools/common/scale.h"
@@ -40,16 +40,6 @@ double part_seconds()
     return s && std::atof(s) > 0 ? std::atof(s) : 30;
 }
 
-struct Scratch {
-    fs::path dir;
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "capture-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(dir); }
-};
-
 // Starts a program, its standard input `input` (or none), output silenced.
 pid_t spawn(const std::vector<std::string>& args, int input)
 {
@@ -67,27 +57,16 @@ pid_t spawn(const std::vector<std::string>& args, int input)
     return pid;
 }
 
-bool finished(pid_t pid)
-{
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void report(benchmark::State& state, double seconds)
 {
     state.counters["show_seconds_per_second"] = part_seconds() / seconds;
     state.SetIterationTime(seconds);
 }
 
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_capture_one_pass(benchmark::State& state, const char* preset)
 {
     for (auto _ : state) {
-        Scratch scratch;
+        Scratch scratch("capture-bench");
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::string> args = {BRONDAVO_BINARY_DIR "/brondavo-capture", "--pack",
                                          BRONDAVO_BINARY_DIR "/brondavo.dat",     "--module",
@@ -119,7 +98,7 @@ void BM_capture_two_pass_full_size_pipe(benchmark::State& state)
     static std::uint8_t rgb[rgb_frame_bytes];
     static std::int16_t audio[rate * 2];
     for (auto _ : state) {
-        Scratch scratch;
+        Scratch scratch("capture-bench");
         const std::string video = (scratch.dir / "video.mp4").string(),
                           sound = (scratch.dir / "sound.raw").string();
         const auto start = std::chrono::steady_clock::now();

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/tools/tool_process.h"
 #include "platform/headless.h"
 #include "scenes/frame.h"
 #include "scenes/schedule.h"
@@ -43,17 +43,6 @@ int clock_fps()
     return fps > 0 && fps <= max_frames_per_second ? fps : 30;
 }
 
-// The file being replaced lives here, beside where a user's would.
-struct Scratch {
-    fs::path dir;
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "render-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    ~Scratch() { fs::remove_all(dir); }
-};
-
 bool run_render(const char* program, const fs::path& raw)
 {
     const std::string fps = std::to_string(clock_fps()), out = raw.string();
@@ -61,14 +50,8 @@ bool run_render(const char* program, const fs::path& raw)
                           "--fps",     fps.c_str(), "--raw",
                           out.c_str(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, program, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return posix_spawn(&pid, program, nullptr, nullptr, const_cast<char**>(argv), environ) == 0 &&
+           finished(pid);
 }
 
 void count_frames(benchmark::State& state, const fs::path& raw)
@@ -81,7 +64,8 @@ void count_frames(benchmark::State& state, const fs::path& raw)
 
 void time_process(benchmark::State& state, const char* program)
 {
-    Scratch scratch;
+    // The file being replaced lives here, beside where a user's would.
+    Scratch scratch("render-bench");
     const fs::path raw = scratch.dir / "show.raw";
     if (!run_render(program, raw)) {  // the file each timed run replaces
         state.SkipWithError("brondavo-render failed");
@@ -135,7 +119,7 @@ bool write_reference_render(const fs::path& raw)
 // The start-up is in the timed part, as it is in the process's.
 void BM_render_raw_file_reference(benchmark::State& state)
 {
-    Scratch scratch;
+    Scratch scratch("render-bench");
     const fs::path raw = scratch.dir / "show.raw";
     std::string error;
     const auto started = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include "assets/asset_pack.h"
 #include "assets/images.h"
 #include "assets/lookup_tables.h"
+#include "bench/scenes/scene_steps.h"
 #include "scenes/band_fades.h"
 #include "scenes/closing_scenes.h"
 #include "scenes/frame.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-constexpr std::int32_t frame_step = 94;
-
 using Clock = std::chrono::steady_clock;
-
-void reset_show_state()
-{
-    std::memset(frame, 0, sizeof frame);
-    std::memset(sparkle_layer, 0, sizeof sparkle_layer);
-    sparkles_placed = 0;
-    sparkle_random_next = 1;
-}
 
 // Microseconds a frame, the fastest of five runs of at least `seconds` / 5.
 double scene_cost(void (*draw)(std::int32_t), std::int32_t from, std::int32_t until, double seconds)

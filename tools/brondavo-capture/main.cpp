@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -49,13 +48,6 @@ const ToolUsage& usage = capture_usage;
 [[noreturn]] void fail(const std::string& message)
 {
     fail_cleanly(usage.tool, message);
-}
-
-double seconds_now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 std::int64_t sample_at(std::int64_t k, int fps)

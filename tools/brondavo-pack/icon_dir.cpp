@@ -13,7 +13,6 @@
 #include "icon.h"
 #include "tools/common/cleanup.h"
 #include "tools/common/output_file.h"
-#include "tools/common/output_place.h"
 #include "tools/common/png_file.h"
 
 namespace {
@@ -85,14 +84,7 @@ bool open_icon_tree(IconTree* tree, const char* name, std::string* error)
 {
     *tree = IconTree{};
     tree->name = name;
-    if (!check_directory_place(name, error)) return false;
-    // Where the name leads, by the output rule for links (check_directory_place
-    // has just accepted it).
-    OutputPlace place;
-    std::string reason;
-    if (!find_output_place(name, true, &place, &reason)) return fail_with(error, name, reason);
-    close(place.directory);
-    tree->target = place.directory_path == "/" ? "/" + place.leaf : place.directory_path + "/" + place.leaf;
+    if (!check_directory_place(name, &tree->target, error)) return false;
     tree->target_exists = entry_at(tree->target) == Entry::directory;
     if (!tree->target_exists) return open_output_directory(&tree->staging, name, error);
     // What is there must take the new files: directories where the tree

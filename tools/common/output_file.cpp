@@ -436,7 +436,7 @@ bool finish_output_directory(OutputDirectory* dir, std::string* error)
     return true;
 }
 
-bool check_directory_place(const char* name, std::string* error)
+bool check_directory_place(const char* name, std::string* target, std::string* error)
 {
     if (std::string(name) == "-")
         return fail_with(error, name, "a directory of files cannot go to standard output");
@@ -444,6 +444,7 @@ bool check_directory_place(const char* name, std::string* error)
     std::string reason;
     if (!find_output_place(name, true, &place, &reason)) return fail_with(error, name, reason);
     close(place.directory);
+    *target = place.directory_path == "/" ? "/" + place.leaf : place.directory_path + "/" + place.leaf;
     return !place.exists || S_ISDIR(place.status.st_mode) || fail_with(error, name, "it is not a directory");
 }
 

@@ -104,8 +104,9 @@ std::string output_directory_path(const OutputDirectory& dir, const std::string&
 bool finish_output_directory(OutputDirectory* dir, std::string* error);
 
 // A directory a tool adds files to: an existing directory (through links,
-// as far as the rule above follows them), or a new name in an existing one.
-bool check_directory_place(const char* name, std::string* error);
+// as far as the rule above follows them), or a new name in an existing one;
+// `target` is the path the name leads to.
+bool check_directory_place(const char* name, std::string* target, std::string* error);
 
 // Makes `path` and its missing parents, as mkdir -p; a message on failure.
 bool make_directories(const std::string& path, std::string* error);

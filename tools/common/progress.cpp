@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 double seconds_now()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+namespace {
 
 int terminal_columns()
 {

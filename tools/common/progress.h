@@ -17,6 +17,9 @@ struct Progress {
     int last_length = 0;
 };
 
+// Seconds on the monotonic clock, as Progress keeps them.
+double seconds_now();
+
 Progress progress_start(std::int64_t pre_roll, std::int64_t total);
 // `drawn` pre-roll frames done; then `written` of total.
 void progress_pre_roll(Progress* progress, std::int64_t drawn);
