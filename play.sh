@@ -7,14 +7,11 @@ cd "$(dirname "$0")"
 ./setup.sh show
 mkdir -p build
 log=build/play.log
+. tools/shell/run_logged.sh
 step() {
     printf 'play: %s\n' "$1"
     shift
-    if ! "$@" >>"$log" 2>&1; then
-        tail -n 30 "$log" >&2
-        echo "play: that step failed; the whole output is in $log" >&2
-        exit 1
-    fi
+    run_logged "$log" 30 "play: that step failed; the whole output is in $log" "$@"
 }
 : >"$log"
 # The tests are built only when their libraries are there (./test.sh installs them).

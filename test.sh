@@ -27,12 +27,13 @@ esac
 mkdir -p "$dir"
 log=$dir/build.log
 echo "test: building $dir/ (its output in $log)"
-if ! { cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE="$sanitize" &&
-    cmake --build "$dir" -j "$(nproc)"; } >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "test: the build failed; its whole output is in $log" >&2
-    exit 1
-fi
+build() {
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRONDAVO_SANITIZE="$sanitize" &&
+        cmake --build "$dir" -j "$(nproc)"
+}
+: >"$log"
+. tools/shell/run_logged.sh
+run_logged "$log" 40 "test: the build failed; its whole output is in $log" build
 export ASAN_OPTIONS="abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/leak_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -30,14 +30,11 @@ esac
 mkdir -p build-web
 log=build-web/web.log
 : >"$log"
+. tools/shell/run_logged.sh
 step() {
     printf 'web: %s\n' "$1"
     shift
-    if ! "$@" >>"$log" 2>&1; then
-        tail -n 30 "$log" >&2
-        echo "web: that step failed; the whole output is in $log" >&2
-        exit 1
-    fi
+    run_logged "$log" 30 "web: that step failed; the whole output is in $log" "$@"
 }
 
 # LZO and libmikmod from Debian's own source packages, the versions the

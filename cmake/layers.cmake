@@ -3,8 +3,7 @@
 # across a boundary the graph does not state fails to compile.
 #
 # The includer defines, before this file, the stand-in PC's target
-# brondavo_platform (with brondavo_public_headers(platform ...)) and the
-# libraries brondavo::lzo2 and brondavo::mikmod. The folders are found
+# brondavo_platform and the libraries brondavo::lzo2 and brondavo::mikmod. The folders are found
 # beside this file's own, so another project (the web build) includes it too.
 get_filename_component(brondavo_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
@@ -35,6 +34,18 @@ function(brondavo_public_headers target folder)
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
   endif()
 endfunction()
+
+# The stand-in's public interface, the headers directly in platform/. The
+# headless host and the show machine's table are for the tools, the tests
+# and the viewer only (brondavo_platform_tools): the program's folders see
+# the rest.
+file(GLOB platform_headers CONFIGURE_DEPENDS ${brondavo_root}/platform/*.h)
+set(platform_tools_headers ${brondavo_root}/platform/headless.h ${brondavo_root}/platform/show_machine.h)
+list(REMOVE_ITEM platform_headers ${platform_tools_headers})
+brondavo_public_headers(brondavo_platform platform HEADERS ${platform_headers})
+add_library(brondavo_platform_tools INTERFACE)
+brondavo_public_headers(brondavo_platform_tools platform ROOT platform_tools HEADERS ${platform_tools_headers})
+target_link_libraries(brondavo_platform_tools INTERFACE brondavo_platform)
 
 # brondavo_layer(folder [PUBLIC deps...] [PRIVATE deps...]): the static
 # library brondavo_<folder> from every .cpp below folder/ (EXCLUDE: files

@@ -34,6 +34,7 @@ foreach(page_file IN LISTS page_files)
     DEPENDS ${page_source})
   list(APPEND site_outputs ${site_dir}/${page_file})
 endforeach()
+set(site_files ${page_files} brondavo.js brondavo.wasm)
 # The native build's files, by the name the site gives them.
 set(native_files brondavo.dat=brondavo.dat brondavo.xm=brondavo.xm
     icons/32x32/apps/brondavo.png=icon-32.png icons/256x256/apps/brondavo.png=icon-256.png)
@@ -45,9 +46,9 @@ foreach(pair IN LISTS native_files)
     COMMAND ${CMAKE_COMMAND} -E copy ${BRONDAVO_NATIVE_BUILD}/${from} ${site_dir}/${to}
     DEPENDS ${BRONDAVO_NATIVE_BUILD}/${from})
   list(APPEND site_outputs ${site_dir}/${to})
+  list(APPEND site_files ${to})
 endforeach()
 
-set(site_files ${page_files} brondavo.js brondavo.wasm brondavo.dat brondavo.xm icon-32.png icon-256.png)
 set(worker_template ${brondavo_source_root}/platform/web/page/service-worker.js)
 # Run at every build, so that nothing stray stays in the site.
 list(JOIN site_files "," site_file_list)

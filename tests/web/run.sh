@@ -31,12 +31,9 @@ check() {
 # fails.
 mkdir -p build build-web/test
 log=build/web-build.log
+. tools/shell/run_logged.sh
 built() {
-    if ! "$@" >>"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        echo "web: $* failed; its whole output is in $log" >&2
-        exit 1
-    fi
+    run_logged "$log" 40 "web: $* failed; its whole output is in $log" "$@"
 }
 : >"$log"
 built ./setup.sh web
