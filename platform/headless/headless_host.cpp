@@ -37,7 +37,6 @@ constinit const Terminal no_terminal = {
 Host headless_host(const SoundOutput* sound)
 {
     return Host{
-        .name = "headless",
         .clock = &headless_clock,
         .display = &no_screen,
         .terminal = &no_terminal,

@@ -20,7 +20,6 @@
 #include "platform/host/terminal.h"
 
 struct Host {
-    const char* name;
     const HostClock* clock;
     const Display* display;
     const Terminal* terminal;

@@ -3,7 +3,6 @@
 namespace {
 
 constinit const Host native_host = {
-    .name = "native",
     .clock = &native_clock,
     .display = &native_display,
     .terminal = &native_terminal,

@@ -28,11 +28,7 @@ std::int64_t done = 0;  // interrupts run or given up since the start
 
 std::int64_t periods_since_start()
 {
-    const std::int64_t ns = page_now_ns() - start_ns;
-    return ns / 1000000000 * pc_timer_hz / timer_interrupt_counts +
-           (ns / 1000000000 * pc_timer_hz % timer_interrupt_counts +
-            ns % 1000000000 * pc_timer_hz / 1000000000) /
-               timer_interrupt_counts;
+    return pc_timer_counts_in(page_now_ns() - start_ns) / timer_interrupt_counts;
 }
 
 void start_timer_interrupt()

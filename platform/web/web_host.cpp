@@ -3,7 +3,6 @@
 namespace {
 
 constinit const Host web_host = {
-    .name = "web",
     .clock = &web_clock,
     .display = &web_display,
     .terminal = &web_terminal,
